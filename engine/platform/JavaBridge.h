@@ -41,7 +41,8 @@ public:
 
 class JavaBridge {
 public:
-    // Installs the Java side (null: every call answers "not found").
+    // Installs the Java side (null: every call answers "not found"). Calls may
+    // come from any thread; an instance call on the null object is not found.
     static void setJavaSide(std::shared_ptr<JavaSide> side);
     static std::shared_ptr<JavaSide> getJavaSide();
 

@@ -41,6 +41,7 @@ public:
 
 private:
     UserDefault() = default;
+    ~UserDefault();
     struct Impl;
     Impl* impl();
     Impl* m_impl = nullptr;
