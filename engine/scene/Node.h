@@ -204,6 +204,10 @@ protected:
     bool m_cascadeColor = false;
 
     bool m_running = false;
+    bool m_paused = false;   // pause() without a resume() since; also set while out of the tree
+
+private:
+    friend class EventDispatcher;
 };
 
 } // namespace eng
