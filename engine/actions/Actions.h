@@ -1,0 +1,17 @@
+#pragma once
+// Everything a node can run, in one include for game code.
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/DisplayActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/MoveActions.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/actions/Speed.h"
+#include "engine/actions/TransformActions.h"
