@@ -4,9 +4,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/DirectorActions.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -20,7 +21,7 @@ Director* Director::getInstance() {
 
 Director::Director()
     : m_scheduler(new Scheduler()),
-      m_actionManager(directoractions::create()),
+      m_actionManager(new ActionManager()),
       m_eventDispatcher(new EventDispatcher()) {
     updateWinSize();
 }
@@ -222,7 +223,7 @@ void Director::mainLoop(float dt) {
     m_eventDispatcher->flushQueuedInput();
     if (!m_paused) {
         m_scheduler->update(dt);
-        directoractions::update(m_actionManager, dt);
+        m_actionManager->update(dt);
     }
     applyPendingScene();
     if (m_endRequested) {
@@ -246,7 +247,7 @@ void Director::resetForTests() {
     purgeScenes();
     drainEngineQueue(false);
     m_scheduler->unscheduleAll();
-    directoractions::removeAll(m_actionManager);
+    m_actionManager->removeAllActions();
     m_eventDispatcher->removeAllEventListeners();
     m_eventDispatcher->setEnabled(true);
     ReleasePool::getInstance()->drain();

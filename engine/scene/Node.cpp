@@ -4,10 +4,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/NodeActions.h"
 
 namespace eng {
 
@@ -17,6 +18,7 @@ uint64_t g_arrival = 0;
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+ActionManager* actions() { return Director::getInstance()->getActionManager(); }
 } // namespace
 
 Node* Node::create() {
@@ -32,7 +34,7 @@ Node::~Node() {
     Director* director = Director::getInstance();
     director->getScheduler()->unscheduleAllForTarget(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
-    nodeactions::removeAll(this);
+    director->getActionManager()->removeAllActionsFromTarget(this);
 }
 
 // ---- transform -------------------------------------------------------------
@@ -358,14 +360,14 @@ void Node::cleanup() {
 void Node::pause() {
     m_paused = true;
     scheduler()->pauseTarget(this);
-    nodeactions::pause(this);
+    actions()->pauseTarget(this);
     dispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     m_paused = false;
     scheduler()->resumeTarget(this);
-    nodeactions::resume(this);
+    actions()->resumeTarget(this);
     dispatcher()->resumeEventListenersForTarget(this);
 }
 
@@ -413,15 +415,15 @@ Action* Node::runAction(Action* action) {
         logError("Node::runAction: null action");
         return nullptr;
     }
-    nodeactions::add(action, this, !m_running || m_paused);
+    actions()->addAction(action, this, !m_running || m_paused);
     return action;
 }
 
-void Node::stopAllActions() { nodeactions::removeAll(this); }
-void Node::stopAction(Action* action) { nodeactions::remove(action); }
-void Node::stopActionByTag(int tag) { nodeactions::removeByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return nodeactions::getByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return nodeactions::count(this); }
+void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { actions()->removeAction(action); }
+void Node::stopActionByTag(int tag) { actions()->removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return actions()->getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRunningActionsInTarget(this); }
 
 // ---- drawing ---------------------------------------------------------------
 
