@@ -10,12 +10,13 @@ namespace eng {
 
 namespace {
 
-// The pinned clock keeps fractions of a second so that many short frames
-// add up to whole seconds.
+// The pinned clock is a whole start second plus the game time run since,
+// kept apart so that many short frames add up without rounding drift.
 struct ClockState {
     std::mutex mutex;
     bool pinned = false;
-    double seconds = 0.0;
+    std::time_t base = 0;
+    double elapsed = 0.0;
     std::optional<LanguageType> language;
 };
 
@@ -43,7 +44,8 @@ LanguageType languageFromEnvironment() {
 std::time_t Device::now() {
     ClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.pinned) return static_cast<std::time_t>(std::floor(s.seconds));
+    // The tolerance lets sixty frames of 1/60 s make a whole second.
+    if (s.pinned) return s.base + static_cast<std::time_t>(std::floor(s.elapsed + 1e-6));
     return std::time(nullptr);
 }
 
@@ -51,14 +53,15 @@ void Device::pinClock(std::optional<std::time_t> t) {
     ClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.pinned = t.has_value();
-    s.seconds = t ? static_cast<double>(*t) : 0.0;
+    s.base = t.value_or(0);
+    s.elapsed = 0.0;
 }
 
 void Device::advanceClock(double dt) {
     if (!(dt > 0.0)) return;
     ClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.pinned) s.seconds += dt;
+    if (s.pinned) s.elapsed += dt;
 }
 
 std::tm Device::localTime() {

@@ -10,10 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
-#if __has_include("engine/scene/Director.h")
 #include "engine/scene/Director.h"
-#define BRISKO_HAVE_DIRECTOR 1
-#endif
 
 namespace eng {
 
@@ -26,11 +23,7 @@ constexpr int kDefaultMaxRedirects = 5;
 
 // Call-backs reach game code only on the engine thread.
 void deliverOnEngineThread(std::function<void()> work) {
-#ifdef BRISKO_HAVE_DIRECTOR
     Director::getInstance()->runOnEngineThread(std::move(work));
-#else
-    work();
-#endif
 }
 
 bool hasWebScheme(const std::string& url) {

@@ -379,6 +379,7 @@ void UserDefault::setStorePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->closeDb();
     d->path = path;
+    d->emptyKeyLogged = false;
     d->open();
 }
 

@@ -15,7 +15,8 @@ public:
 
     // Where the store lives; by default "UserDefault.sqlite" in the writable
     // directory. Reopens at once. A file that cannot be opened is moved aside
-    // (never deleted) with a log line and a fresh store started.
+    // (never deleted) with a log line and a fresh store started. An empty
+    // path goes back to the default.
     void setStorePath(const std::string& path);
     const std::string& getStorePath() const;
     void close();
