@@ -11,10 +11,9 @@ namespace {
 
 constexpr const char* kDefaultSaveKey = "mopat903";
 constexpr const char* kDefaultSheetKey = "0x6B1A2C3D,0x11E4F5A6,0x9C8B7A65,0x2F3E4D5C";
-constexpr const char* kDefaultAnalyticsKey = "5f3a9c1e7b2d4a6c8e0f1b3d";
+constexpr const char* kDefaultAnalyticsKey = "5f3a9c1e7b2d4a6f8e0c1b3d";
 constexpr const char* kDefaultStoreUrl = "market://details?id=com.tovak.brisko";
 constexpr const char* kDefaultSocialUrl = "http://www.tovakgame.com/";
-constexpr const char* kDefaultActivityClass = "com/tovak/brisko/AppActivity";
 
 bool parseSheetKey(const std::string& text, std::array<uint32_t, 4>& out) {
     size_t pos = 0;
@@ -77,9 +76,4 @@ std::string GameSettings::storePageUrl() {
 
 std::string GameSettings::socialPageUrl() {
     return eng::Settings::getInstance()->getString(kSettingSocialUrl, kDefaultSocialUrl);
-}
-
-std::string GameSettings::hostActivityClass() {
-    std::string path = eng::Settings::getInstance()->getString(kSettingActivityClass, kDefaultActivityClass);
-    return path.empty() ? std::string(kDefaultActivityClass) : path;
 }

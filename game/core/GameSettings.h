@@ -13,10 +13,9 @@ inline constexpr float kDesignHeight = 1136.f;
 // Setting names.
 inline constexpr const char* kSettingSaveKey = "save.key";              // 8 ASCII characters
 inline constexpr const char* kSettingSheetKey = "sheet.key";            // four 32-bit numbers
-inline constexpr const char* kSettingAnalyticsKey = "analytics.appkey"; // 24 hexadecimal digits
+inline constexpr const char* kSettingAnalyticsKey = "ANALYTICS_APP_KEY"; // 24 hexadecimal digits
 inline constexpr const char* kSettingStoreUrl = "store.url";            // the game's store page
 inline constexpr const char* kSettingSocialUrl = "social.url";          // the maker's social page
-inline constexpr const char* kSettingActivityClass = "java.activity";   // class path of the host activity
 
 class GameSettings {
 public:
@@ -27,6 +26,4 @@ public:
     static std::string analyticsAppKey();
     static std::string storePageUrl();
     static std::string socialPageUrl();
-    // The Java class that carries the host activity's static methods.
-    static std::string hostActivityClass();
 };
