@@ -1,0 +1,605 @@
+#include "host/DesktopJavaSide.h"
+
+#include <curl/curl.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+namespace {
+
+const char* const kAdsMgr = "com/tovak/platform/AdsMgr";
+const char* const kAppPlatform = "com/tovak/platform/AppPlatform";
+const char* const kPackageUtil = "com/tovak/platform/PackageUtil";
+const char* const kDownloadManger = "com/tovak/download/DownloadManger";
+
+const char* const kS = "(Ljava/lang/String;)V";
+const char* const kSZ = "(Ljava/lang/String;)Z";
+const char* const kSS = "(Ljava/lang/String;Ljava/lang/String;)V";
+const char* const kSSSS = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
+const char* const kToS = "()Ljava/lang/String;";
+
+std::string compact(const Json::Value& v) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    return Json::writeString(b, v);
+}
+
+Json::Value toJson(const eng::JavaValue& v, bool redactMaps) {
+    struct Visitor {
+        bool redact;
+        Json::Value operator()(std::monostate) const { return Json::Value(); }
+        Json::Value operator()(bool b) const { return Json::Value(b); }
+        Json::Value operator()(int32_t i) const { return Json::Value(i); }
+        Json::Value operator()(int64_t i) const { return Json::Value(Json::Int64(i)); }
+        Json::Value operator()(const std::string& s) const { return Json::Value(s); }
+        Json::Value operator()(const eng::JavaStringMap& m) const {
+            // Maps carry the ad networks' ids and signatures: the log keeps
+            // which keys came, never their values.
+            Json::Value o(Json::objectValue);
+            for (const auto& [k, val] : m) o[k] = redact ? Json::Value(val.empty() ? "" : "***") : Json::Value(val);
+            return o;
+        }
+        Json::Value operator()(const eng::JavaObject& obj) const {
+            Json::Value o(Json::objectValue);
+            o["object"] = Json::Int64(obj.handle);
+            return o;
+        }
+    };
+    return std::visit(Visitor{redactMaps}, v);
+}
+
+std::string str(const std::vector<eng::JavaValue>& args, size_t i) {
+    if (i < args.size())
+        if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
+    return "";
+}
+
+// Reads a scripted answer by the method's return type; false when the text
+// does not fit it.
+bool answerFromText(const std::string& type, const std::string& text, eng::JavaValue& out) {
+    if (type == "V") {
+        out = std::monostate{};
+        return true;
+    }
+    if (type == "Z") {
+        if (text == "true" || text == "1") out = true;
+        else if (text == "false" || text == "0") out = false;
+        else return false;
+        return true;
+    }
+    if (type == "I" || type == "J" || (type.size() > 1 && type[0] == 'L' && type != "Ljava/lang/String;")) {
+        int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || ptr != text.data() + text.size()) return false;
+        if (type == "I") {
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+            out = int32_t(v);
+        } else if (type == "J") {
+            out = v;
+        } else {
+            out = eng::JavaObject{v};
+        }
+        return true;
+    }
+    out = text;
+    return true;
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* user) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
+}
+
+} // namespace
+
+std::string javaValueToJson(const eng::JavaValue& v) { return compact(toJson(v, false)); }
+
+std::string javaReturnType(const std::string& signature) {
+    size_t close = signature.find(')');
+    return close == std::string::npos ? "" : signature.substr(close + 1);
+}
+
+bool isSafeFileName(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+struct DesktopJavaSide::Download {
+    std::string url;
+    std::string packageName;
+    fs::path target;
+    std::thread worker;
+    std::atomic<bool> finished{false};
+    int lastProgress = -1;
+};
+
+DesktopJavaSide::DesktopJavaSide(DesktopJavaConfig config, DesktopNatives natives)
+    : m_config(std::move(config)), m_natives(std::move(natives)) {
+    // libcurl's global set-up is not thread-safe: do it before any worker.
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    buildTables();
+}
+
+DesktopJavaSide::~DesktopJavaSide() {
+    m_stopping = true;
+    waitForDownloads();
+}
+
+void DesktopJavaSide::on(const std::string& cls, const std::string& method, const std::string& sig, Handler h) {
+    m_static[cls + "." + method + sig] = std::move(h);
+}
+
+void DesktopJavaSide::onInstance(const std::string& method, const std::string& sig, Handler h) {
+    m_instance[std::string(kAppPlatform) + "." + method + sig] = std::move(h);
+}
+
+void DesktopJavaSide::noop(const std::string& cls, const std::string& method, const std::string& sig) {
+    on(cls, method, sig, [](const Args&) { return eng::JavaValue{}; });
+}
+
+void DesktopJavaSide::buildTables() {
+    const std::string host = m_config.hostActivityClass;
+    using V = eng::JavaValue;
+
+    // The host activity.
+    on(host, "shareToWXWithWebpage", kSSSS, [this](const Args& a) { share(str(a, 3)); return V{}; });
+    on(host, "showShareView", kSSSS, [this](const Args& a) { share(str(a, 2)); return V{}; });
+    on(host, "umengAnalysis", kS, [](const Args& a) {
+        eng::log("desktop: analytics event '%s'", str(a, 0).c_str());
+        return V{};
+    });
+    on(host, "isInstallApp", kSZ, [this](const Args& a) { return V{isInstalled(str(a, 0))}; });
+    on(host, "isConnectedToNetwork", "()Z", [this](const Args&) { return V{m_config.networkConnected}; });
+    on(host, "openURL", kS, [](const Args& a) {
+        eng::log("desktop: not opening '%s'", str(a, 0).c_str());
+        return V{};
+    });
+    on(host, "end", "()V", [this](const Args&) {
+        later(0, [this] { callNative("nativeExitGame", "[]", [this] { if (m_natives.exitGame) m_natives.exitGame(); }); });
+        return V{};
+    });
+    on(host, "versionName", kToS, [this](const Args&) { return V{m_config.versionName}; });
+    on(host, "isInitKTPlay", "()Z", [](const Args&) { return V{false}; });
+    for (const char* m : {"initAiPai", "hiddenDuoMengBannerView", "hiddenMOGObBannerView",
+                          "cancelshowMOGOInterstitial", "hiddenAdALiMaMa"})
+        noop(host, m, "()V");
+    noop(host, "showDuoMengBannerView", "(Ljava/lang/String;Ljava/lang/String;I)V");
+    noop(host, "showDuoMengInterstitialAd", kSS);
+    noop(host, "UpdateAppRemind", kS);
+    noop(host, "showMOGObBannerView", "(Ljava/lang/String;I)V");
+    noop(host, "initMOGOInterstitial", kS);
+    noop(host, "showMOGOInterstitial", "(Z)V");
+    noop(host, "showHandleByPosition", kS);
+
+    // The exit dialog: the desktop says yes at once and the activity exits.
+    on(m_config.exitClass, "exitGame", "()V", [this](const Args&) {
+        later(0, [this] { callNative("nativeExitGame", "[]", [this] { if (m_natives.exitGame) m_natives.exitGame(); }); });
+        return V{};
+    });
+    on(m_config.exitClass, "moreGame", "()V", [](const Args&) {
+        eng::log("desktop: the more-games page is not opened");
+        return V{};
+    });
+
+    // The platform object and its class.
+    on(kAppPlatform, "getAppPlatform", "()Lcom/tovak/platform/AppPlatform;",
+       [](const Args&) { return V{eng::JavaObject{kAppPlatformHandle}}; });
+    noop(kAppPlatform, "showGDTWall", kSS);
+    onInstance("initAds", "(Ljava/util/HashMap;)V", [](const Args& a) {
+        size_t n = 0;
+        if (!a.empty())
+            if (const auto* m = std::get_if<eng::JavaStringMap>(&a[0])) n = m->size();
+        eng::log("desktop: ad networks configured with %zu settings", n);
+        return V{};
+    });
+    for (const char* m : {"showAdMobInterstitial", "bufferAdMobInterstitial", "hiddenAdmobBannerView",
+                          "showWithChartBoostAD", "bufferChartBoost", "bufferGDTInterstitial", "hiddenGDTBannerView",
+                          "hiddenBaiDuBannerView", "bufferBaiDuInterstitial", "hidden360BannerView",
+                          "buffer360Interstitial"})
+        onInstance(m, "()V", [](const Args&) { return V{}; });
+    for (const char* m : {"showAdMobBannerView", "showGDTBannerView", "showBaiDuBannerView", "showBaiDuInterstitial",
+                          "show360BannerView", "show360Interstitial"})
+        onInstance(m, "(I)V", [](const Args&) { return V{}; });
+    onInstance("showGDTInterstitial", kSS, [](const Args&) { return V{}; });
+
+    // The Java ad manager: rewarded videos are always there; banners,
+    // interstitials and splash ads have nothing to show on the desktop.
+    on(kAdsMgr, "showBanner", "(ZLjava/lang/String;)V", [](const Args&) { return V{}; });
+    noop(kAdsMgr, "hideBanner", kS);
+    on(kAdsMgr, "interstitialReady", kSZ, [](const Args&) { return V{false}; });
+    noop(kAdsMgr, "showInterstitial", kS);
+    on(kAdsMgr, "isVideoReady", kSZ, [](const Args&) { return V{true}; });
+    on(kAdsMgr, "showVideo", "(Ljava/lang/String;Z)V", [this](const Args& a) { playVideo(str(a, 0)); return V{}; });
+    noop(kAdsMgr, "showSplash", kS);
+    on(kAdsMgr, "isSplashReady", kSZ, [](const Args&) { return V{false}; });
+    on(kAdsMgr, "getMTATencentConfig", "(Ljava/lang/String;)Ljava/lang/String;", [this](const Args& a) {
+        auto it = m_remote.find(str(a, 0));
+        return V{it == m_remote.end() ? std::string() : it->second};
+    });
+    for (const char* m : {"isVungleCanShow", "isUnityCanShow"})
+        on(kAdsMgr, m, "()Z", [](const Args&) { return V{true}; });
+    for (const char* m : {"isYeZiCanShow", "isMiDieCanShow"})
+        on(kAdsMgr, m, "(Z)Z", [](const Args&) { return V{true}; });
+    on(kAdsMgr, "showVungleVideo", "()Z", [this](const Args&) { playVideo("Vungle"); return V{true}; });
+    on(kAdsMgr, "showUnityVideo", "(Z)Z", [this](const Args&) { playVideo("Unity"); return V{true}; });
+    on(kAdsMgr, "showYeZiVideo", "(Z)V", [this](const Args&) { playVideo("YeZi"); return V{}; });
+    on(kAdsMgr, "showMiDieVideo", "(Z)V", [this](const Args&) { playVideo("MiDie"); return V{}; });
+
+    // Packages: nothing is installed unless the settings say so.
+    on(kPackageUtil, "versionCode", "()I", [this](const Args&) { return V{m_config.versionCode}; });
+    on(kPackageUtil, "versionName", kToS, [this](const Args&) { return V{m_config.versionName}; });
+    on(kPackageUtil, "packageName", kToS, [this](const Args&) { return V{m_config.packageName}; });
+    on(kPackageUtil, "getGamePackageName", kToS, [this](const Args&) { return V{m_config.packageName}; });
+    on(kPackageUtil, "installed", kSZ, [this](const Args& a) { return V{isInstalled(str(a, 0))}; });
+    on(kPackageUtil, "isExistApk", kSZ, [this](const Args& a) {
+        const std::string name = str(a, 0);
+        if (!isSafeFileName(name)) {
+            eng::logWarning("desktop: package file name '%s' refused", name.c_str());
+            return V{false};
+        }
+        std::error_code ec;
+        return V{fs::is_regular_file(fs::path(m_config.downloadsDir) / name, ec)};
+    });
+    on(kPackageUtil, "openThirdApp", kS, [this](const Args& a) {
+        const std::string pkg = str(a, 0);
+        eng::log("desktop: not launching '%s'%s", pkg.c_str(), isInstalled(pkg) ? "" : " (not installed)");
+        return V{};
+    });
+    on(kPackageUtil, "clearupDownloadCache", kS, [this](const Args& a) {
+        const std::string pkg = str(a, 0);
+        if (!isSafeFileName(pkg)) {
+            eng::logWarning("desktop: package name '%s' refused", pkg.c_str());
+            return V{};
+        }
+        std::error_code ec;
+        fs::remove(fs::path(m_config.downloadsDir) / (pkg + ".apk"), ec);
+        fs::remove(fs::path(m_config.downloadsDir) / (pkg + ".apk.part"), ec);
+        return V{};
+    });
+    on(kPackageUtil, "copyMgr", kS, [this](const Args& a) {
+        if (m_natives.copyText) m_natives.copyText(str(a, 0));
+        return V{};
+    });
+
+    // Downloads really download; installing is always refused.
+    on(kDownloadManger, "downloadApk", "(Ljava/lang/String;I)V", [this](const Args& a) {
+        startDownload(str(a, 0), m_config.packageName);
+        return V{};
+    });
+    on(kDownloadManger, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V", [this](const Args& a) {
+        startDownload(str(a, 0), str(a, 1));
+        return V{};
+    });
+    on(kDownloadManger, "installApk", kS, [](const Args& a) {
+        eng::logWarning("desktop: refusing to install '%s': the desktop never installs or runs a download",
+                        str(a, 0).c_str());
+        return V{};
+    });
+}
+
+eng::JavaCallResult DesktopJavaSide::callStatic(const std::string& classPath, const std::string& method,
+                                                const std::string& signature, const Args& args) {
+    return dispatch(m_static, classPath, method, signature, args, nullptr);
+}
+
+eng::JavaCallResult DesktopJavaSide::callInstance(eng::JavaObject object, const std::string& classPath,
+                                                  const std::string& method, const std::string& signature,
+                                                  const Args& args) {
+    if (object.handle != kAppPlatformHandle) {
+        // Only the platform object exists on this side.
+        static const std::map<std::string, Handler> kNone;
+        return dispatch(kNone, classPath, method, signature, args, &object);
+    }
+    return dispatch(m_instance, classPath, method, signature, args, &object);
+}
+
+eng::JavaCallResult DesktopJavaSide::dispatch(const std::map<std::string, Handler>& table,
+                                              const std::string& classPath, const std::string& method,
+                                              const std::string& signature, const Args& args,
+                                              const eng::JavaObject* object) {
+    eng::JavaCallResult result;
+    auto answer = m_answers.find(classPath + "." + method);
+    const bool scriptedMissing = answer != m_answers.end() && answer->second == "not-found";
+    auto it = table.find(classPath + "." + method + signature);
+    if (!scriptedMissing && it != table.end()) {
+        result.found = true;
+        result.value = it->second(args);
+    }
+    if (!scriptedMissing && answer != m_answers.end()) {
+        eng::JavaValue v;
+        if (answerFromText(javaReturnType(signature), answer->second, v)) {
+            result.found = true;
+            result.value = std::move(v);
+        } else {
+            eng::logWarning("desktop: scripted answer '%s' does not fit %s.%s%s", answer->second.c_str(),
+                            classPath.c_str(), method.c_str(), signature.c_str());
+        }
+    }
+
+    Json::Value line(Json::objectValue);
+    line["class"] = classPath;
+    line["method"] = method;
+    line["signature"] = signature;
+    if (object) line["object"] = Json::Int64(object->handle);
+    Json::Value jargs(Json::arrayValue);
+    for (const auto& a : args) jargs.append(toJson(a, true));
+    line["args"] = jargs;
+    line["found"] = result.found;
+    line["answer"] = result.found ? toJson(result.value, false) : Json::Value("not found");
+    writeLog(compact(line));
+    return result;
+}
+
+void DesktopJavaSide::callNative(const char* name, const std::string& argsJson, const std::function<void()>& call) {
+    Json::Value line(Json::objectValue);
+    line["native"] = name;
+    Json::Value parsed;
+    Json::CharReaderBuilder rb;
+    std::string errs;
+    std::istringstream in(argsJson);
+    if (Json::parseFromStream(rb, in, &parsed, &errs)) line["args"] = parsed;
+    writeLog(compact(line));
+    call();
+}
+
+void DesktopJavaSide::later(double delay, std::function<void()> fn) {
+    m_pending.push_back({m_clock + delay, m_pendingOrder++, std::move(fn)});
+}
+
+void DesktopJavaSide::tick(double dt) {
+    m_clock += dt;
+    // Work due now may queue more; that runs at a later tick at the earliest.
+    std::vector<Pending> due;
+    auto split = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                       [this](const Pending& p) { return p.due > m_clock + 1e-9; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(m_pending.end()));
+    m_pending.erase(split, m_pending.end());
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (Pending& p : due) p.fn();
+}
+
+void DesktopJavaSide::playVideo(const std::string& network) {
+    if (m_videoPlaying) {
+        eng::logWarning("desktop: a video is already playing; '%s' not started", network.c_str());
+        return;
+    }
+    m_videoPlaying = true;
+    eng::log("desktop: playing a rewarded video (%s) for %.1f s", network.c_str(), m_config.videoSeconds);
+    // The video's activity covers the game: it goes to the background, and
+    // comes back before the ad network reports the closed video.
+    later(0, [this] {
+        if (m_natives.enterBackground) m_natives.enterBackground();
+    });
+    later(m_config.videoSeconds, [this] {
+        m_videoPlaying = false;
+        if (m_natives.enterForeground) m_natives.enterForeground();
+        callNative("nativeVideoClosed", "[true]", [this] { if (m_natives.videoClosed) m_natives.videoClosed(true); });
+    });
+}
+
+void DesktopJavaSide::share(const std::string& imageName) {
+    if (!imageName.empty()) {
+        fs::path src(imageName);
+        if (src.is_relative()) src = fs::path(m_config.writablePath) / src;
+        std::error_code ec;
+        if (!fs::is_regular_file(src, ec)) {
+            eng::logWarning("desktop: share failed: no image '%s'", src.string().c_str());
+            return;
+        }
+        fs::create_directories(m_config.sharesDir, ec);
+        fs::path dst;
+        do {
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "share_%03d_", ++m_shareCount);
+            dst = fs::path(m_config.sharesDir) / (prefix + src.filename().string());
+        } while (fs::exists(dst, ec));
+        fs::copy_file(src, dst, ec);
+        if (ec) {
+            eng::logWarning("desktop: share failed: cannot copy '%s' to '%s': %s", src.string().c_str(),
+                            dst.string().c_str(), ec.message().c_str());
+            return;
+        }
+        eng::log("desktop: shared '%s'", dst.string().c_str());
+    } else {
+        eng::log("desktop: shared a page without an image");
+    }
+    later(0, [this] { callNative("nativeShareSuccessNotification", "[]", [this] { if (m_natives.shareSuccess) m_natives.shareSuccess(); }); });
+}
+
+bool DesktopJavaSide::isInstalled(const std::string& packageName) const {
+    return std::find(m_config.installedPackages.begin(), m_config.installedPackages.end(), packageName) !=
+           m_config.installedPackages.end();
+}
+
+void DesktopJavaSide::startDownload(const std::string& url, const std::string& packageName) {
+    if (!isSafeFileName(packageName)) {
+        eng::logWarning("desktop: download refused: package name '%s' cannot name a file", packageName.c_str());
+        return;
+    }
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        eng::logWarning("desktop: download refused: '%s' is not an http or https address", url.c_str());
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_downloadMutex);
+    for (const auto& d : m_downloads) {
+        if (d->packageName == packageName && !d->finished) {
+            eng::log("desktop: '%s' is already downloading", packageName.c_str());
+            return;
+        }
+    }
+    auto d = std::make_shared<Download>();
+    d->url = url;
+    d->packageName = packageName;
+    d->target = fs::path(m_config.downloadsDir) / (packageName + ".apk");
+    eng::log("desktop: downloading '%s' from %s", packageName.c_str(), url.c_str());
+    d->worker = std::thread([this, d] { runDownload(d); });
+    m_downloads.push_back(d);
+}
+
+void DesktopJavaSide::runDownload(std::shared_ptr<Download> d) {
+    auto report = [this, &d](int progress, int state) {
+        std::string args = "[" + std::to_string(progress) + "," + std::to_string(state) + "," +
+                           compact(Json::Value(d->packageName)) + "]";
+        callNative("nativeUpdateProgress", args, [&] {
+            if (m_natives.downloadProgress) m_natives.downloadProgress(progress, state, d->packageName);
+        });
+    };
+
+    std::error_code ec;
+    fs::create_directories(d->target.parent_path(), ec);
+    const fs::path part = d->target.string() + ".part";
+    std::FILE* out = std::fopen(part.string().c_str(), "wb");
+    if (!out) {
+        eng::logWarning("desktop: download of '%s' failed: cannot write '%s'", d->packageName.c_str(),
+                        part.string().c_str());
+        report(0, kDownloadFailed);
+        d->finished = true;
+        return;
+    }
+
+    CURL* curl = curl_easy_init();
+    CURLcode rc = CURLE_FAILED_INIT;
+    long status = 0;
+    if (curl) {
+        curl_easy_setopt(curl, CURLOPT_URL, d->url.c_str());
+        // Remote addresses may only reach the web, also after redirects.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        struct Progress {
+            DesktopJavaSide* self;
+            Download* d;
+            CURL* curl;
+            std::function<void(int, int)>* report;
+        };
+        std::function<void(int, int)> reportFn = report;
+        Progress progress{this, d.get(), curl, &reportFn};
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION,
+                         +[](void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) -> int {
+                             auto* p = static_cast<Progress*>(user);
+                             if (p->self->m_stopping) return 1;
+                             long code = 0;
+                             curl_easy_getinfo(p->curl, CURLINFO_RESPONSE_CODE, &code);
+                             // An error page's bytes are no progress of the package.
+                             if (total > 0 && code >= 200 && code < 300) {
+                                 int pct = int(std::min<curl_off_t>(99, now * 100 / total));
+                                 if (pct != p->d->lastProgress) {
+                                     p->d->lastProgress = pct;
+                                     (*p->report)(pct, kDownloadRunning);
+                                 }
+                             }
+                             return 0;
+                         });
+        rc = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(curl);
+    }
+    const bool closed = std::fclose(out) == 0;
+
+    if (rc == CURLE_OK && status >= 200 && status < 300 && closed) {
+        fs::rename(part, d->target, ec);
+        if (!ec) {
+            eng::log("desktop: downloaded '%s' to '%s'", d->packageName.c_str(), d->target.string().c_str());
+            report(100, kDownloadDone);
+            d->finished = true;
+            return;
+        }
+    }
+    fs::remove(part, ec);
+    if (rc != CURLE_OK)
+        eng::logWarning("desktop: download of '%s' failed: %s", d->packageName.c_str(), curl_easy_strerror(rc));
+    else
+        eng::logWarning("desktop: download of '%s' failed: HTTP status %ld", d->packageName.c_str(), status);
+    report(std::max(0, d->lastProgress), kDownloadFailed);
+    d->finished = true;
+}
+
+void DesktopJavaSide::waitForDownloads() {
+    std::vector<std::shared_ptr<Download>> all;
+    {
+        std::lock_guard<std::mutex> lock(m_downloadMutex);
+        all.swap(m_downloads);
+    }
+    for (auto& d : all)
+        if (d->worker.joinable()) d->worker.join();
+}
+
+void DesktopJavaSide::setAnswer(const std::string& classPath, const std::string& method, const std::string& value) {
+    m_answers[classPath + "." + method] = value;
+}
+
+void DesktopJavaSide::setRemoteParameter(const std::string& name, const std::string& text) { m_remote[name] = text; }
+
+bool DesktopJavaSide::loadRemoteParameters(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        eng::logWarning("desktop: cannot read remote parameters '%s'", path.c_str());
+        return false;
+    }
+    Json::CharReaderBuilder rb;
+    rb["allowComments"] = true;
+    Json::Value root;
+    std::string errs;
+    if (!Json::parseFromStream(rb, in, &root, &errs) || !root.isObject()) {
+        eng::logWarning("desktop: remote parameters '%s' are not a JSON object of name -> text", path.c_str());
+        return false;
+    }
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& v = root[name];
+        // Texts as they stand; anything else (an inline table) as its JSON text.
+        m_remote[name] = v.isString() ? v.asString() : compact(v);
+    }
+    return true;
+}
+
+bool DesktopJavaSide::openLog(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_logFile.open(path, std::ios::binary | std::ios::trunc);
+    if (!m_logFile) {
+        eng::logError("desktop: cannot write the Java log '%s'", path.c_str());
+        m_log = nullptr;
+        return false;
+    }
+    m_log = &m_logFile;
+    return true;
+}
+
+void DesktopJavaSide::setLogStream(std::ostream* out) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log = out;
+}
+
+void DesktopJavaSide::writeLog(const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (!m_log) return;
+    *m_log << line << '\n';
+    m_log->flush();
+}
+
+} // namespace host

@@ -1,0 +1,387 @@
+#include "host/DesktopJavaSide.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using eng::JavaValue;
+using host::DesktopJavaSide;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHost = "com/tovak/brisko/AppActivity";
+const std::string kAds = "com/tovak/platform/AdsMgr";
+const std::string kPkg = "com/tovak/platform/PackageUtil";
+const std::string kDl = "com/tovak/download/DownloadManger";
+const std::string kS = "(Ljava/lang/String;)V";
+const std::string kSZ = "(Ljava/lang/String;)Z";
+
+// A one-thread HTTP server on the loopback: "/ok" answers kBodySize bytes,
+// anything else 404.
+class TinyHttpServer {
+public:
+    static constexpr size_t kBodySize = 300000;
+
+    TinyHttpServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~TinyHttpServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string req;
+            char buf[1024];
+            while (req.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, size_t(n));
+            }
+            std::string head;
+            std::string body;
+            if (req.rfind("GET /ok ", 0) == 0) {
+                body.assign(kBodySize, 'x');
+                head = "HTTP/1.1 200 OK\r\n";
+            } else {
+                body = "missing";
+                head = "HTTP/1.1 404 Not Found\r\n";
+            }
+            head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+            std::string all = head + body;
+            size_t off = 0;
+            while (off < all.size()) {
+                // Small writes so the client sees progress in steps.
+                ssize_t n = ::send(c, all.data() + off, std::min<size_t>(16384, all.size() - off), MSG_NOSIGNAL);
+                if (n <= 0) break;
+                off += size_t(n);
+            }
+            ::close(c);
+        }
+    }
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class DesktopJavaSideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("brisko_java_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "writable");
+        m_config.sharesDir = (m_root / "shares").string();
+        m_config.downloadsDir = (m_root / "downloads").string();
+        m_config.writablePath = (m_root / "writable").string();
+        m_config.videoSeconds = 3.0;
+        m_config.versionCode = 12;
+        m_config.installedPackages = {"com.tovak.hubbo"};
+
+        m_natives.videoClosed = [this](bool c) { event(c ? "videoClosed(true)" : "videoClosed(false)"); };
+        m_natives.shareSuccess = [this] { event("shareSuccess"); };
+        m_natives.exitGame = [this] { event("exit"); };
+        m_natives.enterBackground = [this] { event("background"); };
+        m_natives.enterForeground = [this] { event("foreground"); };
+        m_natives.downloadProgress = [this](int p, int s, const std::string& pkg) {
+            std::lock_guard<std::mutex> lock(m_progressMutex);
+            m_progress.push_back({p, s, pkg});
+        };
+    }
+    void TearDown() override {
+        m_side.reset();
+        fs::remove_all(m_root);
+    }
+
+    DesktopJavaSide& side() {
+        if (!m_side) {
+            m_side = std::make_unique<DesktopJavaSide>(m_config, m_natives);
+            m_side->setLogStream(&m_log);
+        }
+        return *m_side;
+    }
+    void event(const std::string& e) { m_events.push_back(e); }
+
+    std::vector<Json::Value> logLines() const {
+        std::vector<Json::Value> out;
+        std::istringstream in(m_log.str());
+        std::string line;
+        while (std::getline(in, line)) {
+            Json::Value v;
+            Json::CharReaderBuilder b;
+            std::string errs;
+            std::istringstream l(line);
+            EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << line;
+            out.push_back(v);
+        }
+        return out;
+    }
+
+    struct Progress {
+        int progress, state;
+        std::string pkg;
+    };
+
+    fs::path m_root;
+    host::DesktopJavaConfig m_config;
+    host::DesktopNatives m_natives;
+    std::unique_ptr<DesktopJavaSide> m_side;
+    std::ostringstream m_log;
+    std::vector<std::string> m_events;
+    std::mutex m_progressMutex;
+    std::vector<Progress> m_progress;
+};
+
+} // namespace
+
+TEST_F(DesktopJavaSideTest, AnswersAndLogsKnownCalls) {
+    auto r = side().callStatic(kAds, "isVideoReady", kSZ, {std::string("")});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.value, JavaValue(true));
+
+    r = side().callStatic(kPkg, "versionCode", "()I", {});
+    EXPECT_EQ(r.value, JavaValue(int32_t(12)));
+    r = side().callStatic(kHost, "isInstallApp", kSZ, {std::string("com.tovak.hubbo")});
+    EXPECT_EQ(r.value, JavaValue(true));
+    r = side().callStatic(kPkg, "installed", kSZ, {std::string("com.other.game")});
+    EXPECT_EQ(r.value, JavaValue(false)) << "nothing is installed unless the settings list it";
+    r = side().callStatic(kHost, "openURL", kS, {std::string("https://example.org/")});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.value, JavaValue());
+
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0]["class"].asString(), kAds);
+    EXPECT_EQ(lines[0]["method"].asString(), "isVideoReady");
+    EXPECT_EQ(lines[0]["signature"].asString(), kSZ);
+    EXPECT_EQ(lines[0]["args"][0].asString(), "");
+    EXPECT_TRUE(lines[0]["found"].asBool());
+    EXPECT_TRUE(lines[0]["answer"].asBool());
+    EXPECT_EQ(lines[1]["answer"].asInt(), 12);
+    EXPECT_EQ(lines[4]["args"][0].asString(), "https://example.org/");
+    EXPECT_TRUE(lines[4]["answer"].isNull());
+}
+
+TEST_F(DesktopJavaSideTest, UnknownClassMethodOrSignatureIsNotFound) {
+    struct Case {
+        std::string cls, method, sig;
+    };
+    const Case cases[] = {
+        {"com/tovak/platform/Nothing", "isVideoReady", kSZ},
+        {kAds, "launchRocket", "()V"},
+        {kAds, "isVideoReady", "()Z"},   // the right name with the wrong signature
+    };
+    for (const Case& c : cases) {
+        auto r = side().callStatic(c.cls, c.method, c.sig, {});
+        EXPECT_FALSE(r.found) << c.cls << "." << c.method << c.sig;
+    }
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& l : lines) {
+        EXPECT_FALSE(l["found"].asBool());
+        EXPECT_EQ(l["answer"].asString(), "not found");
+    }
+    // Instance calls reach only the platform object.
+    EXPECT_FALSE(side().callInstance({7}, "com/tovak/platform/AppPlatform", "showAdMobInterstitial", "()V", {}).found);
+}
+
+TEST_F(DesktopJavaSideTest, PlatformObjectAndItsSettingsMap) {
+    auto obj = side().callStatic("com/tovak/platform/AppPlatform", "getAppPlatform",
+                                 "()Lcom/tovak/platform/AppPlatform;", {});
+    ASSERT_TRUE(obj.found);
+    auto handle = std::get<eng::JavaObject>(obj.value);
+    EXPECT_NE(handle.handle, 0);
+    eng::JavaStringMap ids = {{"ADGDT_APP_ID", "1234567890"}, {"CHARTBOOST_SIGNATURE", "abcdef"}};
+    auto r = side().callInstance(handle, "com/tovak/platform/AppPlatform", "initAds", "(Ljava/util/HashMap;)V", {ids});
+    EXPECT_TRUE(r.found);
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["object"].asInt64(), handle.handle);
+    // The keys are logged, the ids and signatures never.
+    EXPECT_TRUE(lines[1]["args"][0].isMember("CHARTBOOST_SIGNATURE"));
+    EXPECT_EQ(m_log.str().find("abcdef"), std::string::npos);
+    EXPECT_EQ(m_log.str().find("1234567890"), std::string::npos);
+}
+
+TEST_F(DesktopJavaSideTest, ScriptedAnswers) {
+    side().setAnswer(kAds, "isVideoReady", "false");
+    EXPECT_EQ(side().callStatic(kAds, "isVideoReady", kSZ, {std::string("")}).value, JavaValue(false));
+    side().setAnswer(kPkg, "versionCode", "not-found");
+    EXPECT_FALSE(side().callStatic(kPkg, "versionCode", "()I", {}).found);
+    // An answer for a method the desktop does not know makes it exist.
+    side().setAnswer(kPkg, "brandNew", "hello");
+    auto r = side().callStatic(kPkg, "brandNew", "()Ljava/lang/String;", {});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.value, JavaValue(std::string("hello")));
+    // An answer that does not fit the return type leaves the built-in one.
+    side().setAnswer(kHost, "isConnectedToNetwork", "maybe");
+    EXPECT_EQ(side().callStatic(kHost, "isConnectedToNetwork", "()Z", {}).value, JavaValue(true));
+}
+
+TEST_F(DesktopJavaSideTest, RemoteParametersFromFileAndScript) {
+    EXPECT_EQ(side().callStatic(kAds, "getMTATencentConfig", "(Ljava/lang/String;)Ljava/lang/String;",
+                                {std::string("ad_config")}).value,
+              JavaValue(std::string()))
+        << "empty unless given";
+    fs::path file = m_root / "remote.json";
+    std::ofstream(file) << R"({ "zfb_redpack": "on", "ad_config": {"ads": [{"name": "x"}]} })";
+    ASSERT_TRUE(side().loadRemoteParameters(file.string()));
+    auto get = [&](const std::string& k) {
+        return std::get<std::string>(side().callStatic(kAds, "getMTATencentConfig",
+                                                       "(Ljava/lang/String;)Ljava/lang/String;", {k}).value);
+    };
+    EXPECT_EQ(get("zfb_redpack"), "on");
+    EXPECT_EQ(get("ad_config"), R"({"ads":[{"name":"x"}]})");
+    side().setRemoteParameter("zfb_redpack", "off");
+    EXPECT_EQ(get("zfb_redpack"), "off");
+
+    std::ofstream(m_root / "bad.json") << "[1, 2]";
+    EXPECT_FALSE(side().loadRemoteParameters((m_root / "bad.json").string()));
+    EXPECT_FALSE(side().loadRemoteParameters((m_root / "none.json").string()));
+    EXPECT_EQ(get("zfb_redpack"), "off") << "a bad file changes nothing";
+}
+
+TEST_F(DesktopJavaSideTest, VideoSendsTheGameAwayAndComesBackClosed) {
+    side().callStatic(kAds, "showVideo", "(Ljava/lang/String;Z)V", {std::string(""), true});
+    EXPECT_TRUE(m_events.empty()) << "nothing happens inside the game's own call";
+    EXPECT_TRUE(side().isVideoPlaying());
+    side().tick(1.0 / 60);
+    EXPECT_EQ(m_events, std::vector<std::string>{"background"});
+    side().callStatic(kAds, "showVideo", "(Ljava/lang/String;Z)V", {std::string(""), true});   // ignored
+    side().tick(2.9);
+    EXPECT_EQ(m_events.size(), 1u);
+    side().tick(0.2);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground", "videoClosed(true)"}));
+    EXPECT_FALSE(side().isVideoPlaying());
+    EXPECT_NE(m_log.str().find(R"({"args":[true],"native":"nativeVideoClosed"})"), std::string::npos) << m_log.str();
+    side().tick(10);
+    EXPECT_EQ(m_events.size(), 3u) << "one video, one close";
+}
+
+TEST_F(DesktopJavaSideTest, ShareCopiesTheImageAndReportsSuccess) {
+    std::ofstream(m_root / "writable" / "share.jpg") << "jpeg bytes";
+    const std::string sig = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
+    side().callStatic(kHost, "shareToWXWithWebpage", sig,
+                      {std::string("t"), std::string("d"), std::string("http://x"), std::string("share.jpg")});
+    side().callStatic(kHost, "showShareView", sig,
+                      {std::string("t"), std::string("d"), std::string("share.jpg"), std::string("http://x")});
+    side().tick(0);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"shareSuccess", "shareSuccess"}));
+    int copies = 0;
+    for (const auto& e : fs::directory_iterator(m_root / "shares")) {
+        ++copies;
+        std::ifstream in(e.path());
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(s, "jpeg bytes");
+    }
+    EXPECT_EQ(copies, 2) << "each share keeps its own copy";
+
+    // A share whose image is missing failed: no success reported.
+    m_events.clear();
+    side().callStatic(kHost, "shareToWXWithWebpage", sig,
+                      {std::string("t"), std::string("d"), std::string("http://x"), std::string("gone.jpg")});
+    side().tick(1);
+    EXPECT_TRUE(m_events.empty());
+}
+
+TEST_F(DesktopJavaSideTest, ExitAndEndEndTheGame) {
+    side().callStatic("com/tovak/platform/ExitHelper", "exitGame", "()V", {});
+    EXPECT_TRUE(m_events.empty());
+    side().tick(0);
+    EXPECT_EQ(m_events, std::vector<std::string>{"exit"});
+    side().callStatic(kHost, "end", "()V", {});
+    side().tick(0);
+    EXPECT_EQ(m_events.size(), 2u);
+}
+
+TEST_F(DesktopJavaSideTest, DownloadsReallyDownloadButNeverInstall) {
+    TinyHttpServer server;
+    side().callStatic(kDl, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                      {server.url("/ok"), std::string("com.tovak.other"), true});
+    side().waitForDownloads();
+    fs::path apk = m_root / "downloads" / "com.tovak.other.apk";
+    ASSERT_TRUE(fs::is_regular_file(apk));
+    EXPECT_EQ(fs::file_size(apk), TinyHttpServer::kBodySize);
+    EXPECT_FALSE(fs::exists(apk.string() + ".part"));
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        ASSERT_FALSE(m_progress.empty());
+        int last = -1;
+        for (const auto& p : m_progress) {
+            EXPECT_EQ(p.pkg, "com.tovak.other");
+            EXPECT_GE(p.progress, last) << "progress only grows";
+            last = p.progress;
+        }
+        EXPECT_EQ(m_progress.back().progress, 100);
+        EXPECT_EQ(m_progress.back().state, DesktopJavaSide::kDownloadDone);
+    }
+    EXPECT_EQ(side().callStatic(kPkg, "isExistApk", kSZ, {std::string("com.tovak.other.apk")}).value, JavaValue(true));
+
+    // Installing is refused: the file stays as it is and counts as not installed.
+    side().callStatic(kDl, "installApk", kS, {std::string("com.tovak.other.apk")});
+    side().tick(1);
+    EXPECT_EQ(side().callStatic(kPkg, "installed", kSZ, {std::string("com.tovak.other")}).value, JavaValue(false));
+    EXPECT_EQ(fs::file_size(apk), TinyHttpServer::kBodySize);
+
+    side().callStatic(kPkg, "clearupDownloadCache", kS, {std::string("com.tovak.other")});
+    EXPECT_FALSE(fs::exists(apk));
+}
+
+TEST_F(DesktopJavaSideTest, FailedAndRefusedDownloads) {
+    TinyHttpServer server;
+    const std::string sig = "(Ljava/lang/String;Ljava/lang/String;Z)V";
+    side().callStatic(kDl, "downloadTovakGameApk", sig, {server.url("/missing"), std::string("com.a.b"), false});
+    side().waitForDownloads();
+    EXPECT_FALSE(fs::exists(m_root / "downloads" / "com.a.b.apk"));
+    EXPECT_FALSE(fs::exists(m_root / "downloads" / "com.a.b.apk.part"));
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        ASSERT_EQ(m_progress.size(), 1u);
+        EXPECT_EQ(m_progress[0].state, DesktopJavaSide::kDownloadFailed);
+        m_progress.clear();
+    }
+    // Addresses other than the web and names that would leave the folder are refused outright.
+    side().callStatic(kDl, "downloadTovakGameApk", sig, {std::string("file:///etc/passwd"), std::string("p"), false});
+    side().callStatic(kDl, "downloadTovakGameApk", sig, {server.url("/ok"), std::string("../escape"), false});
+    side().callStatic(kDl, "downloadTovakGameApk", sig, {server.url("/ok"), std::string("a/b"), false});
+    side().callStatic(kPkg, "isExistApk", kSZ, {std::string("../../etc/passwd")});
+    side().waitForDownloads();
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    EXPECT_TRUE(m_progress.empty());
+    EXPECT_FALSE(fs::exists(m_root / "escape.apk"));
+}
