@@ -17,7 +17,10 @@ ActionManager::~ActionManager() {
     for (auto& element : m_elements)
         for (Slot& slot : element->slots)
             if (slot.action) detach(*element, slot, graveyard);
-    for (auto& element : m_elements) graveyard.emplace_back(std::move(element->target));
+    for (auto& element : m_elements) {
+        graveyard.emplace_back(element->target.get());
+        element->target = nullptr;
+    }
     m_elements.clear();
     m_byTarget.clear();
 }
@@ -65,7 +68,8 @@ void ActionManager::compact(Graveyard& graveyard) {
     for (auto& element : m_elements) {
         if (element->live == 0) {
             m_byTarget.erase(element->target.get());
-            graveyard.emplace_back(std::move(element->target));
+            graveyard.emplace_back(element->target.get());
+            element->target = nullptr;
             element->slots.clear();
         } else if (element->live != element->slots.size()) {
             auto& s = element->slots;
