@@ -91,7 +91,10 @@ void AVOSConfigMgr::loadAdsJson(const Json::Value& doc) {
         return;
     }
     const Json::Value& node = remotetext::member(doc, channelNode(kBuildChannel));
-    if (node.isNull()) return;
+    if (node.isNull()) {
+        eng::logWarning("%sthe ad table has no %s", kP, channelNode(kBuildChannel));
+        return;
+    }
     if (!node.isObject()) {
         eng::logWarning("%sthe ad table's %s is not an object", kP, channelNode(kBuildChannel));
         return;
