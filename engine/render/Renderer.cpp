@@ -4,17 +4,35 @@
 
 namespace eng {
 
+namespace {
+// Every live back end, so a dying texture can tell all of them.
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+} // namespace
+
+Renderer::Renderer() { liveRenderers().push_back(this); }
+
+Renderer::~Renderer() {
+    auto& list = liveRenderers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Renderer::textureDestroyed(uint64_t textureId) {
+    for (Renderer* r : liveRenderers()) r->forgetTexture(textureId);
+}
+
+Rect intersectRects(const Rect& a, const Rect& b) {
+    float minX = std::max(a.getMinX(), b.getMinX());
+    float minY = std::max(a.getMinY(), b.getMinY());
+    float maxX = std::min(a.getMaxX(), b.getMaxX());
+    float maxY = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY));
+}
+
 void Renderer::pushClip(const Rect& r) {
-    Rect clip = r;
-    if (!m_clips.empty()) {
-        const Rect& top = m_clips.back();
-        float minX = std::max(top.getMinX(), r.getMinX());
-        float minY = std::max(top.getMinY(), r.getMinY());
-        float maxX = std::min(top.getMaxX(), r.getMaxX());
-        float maxY = std::min(top.getMaxY(), r.getMaxY());
-        clip = Rect(minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY));
-    }
-    m_clips.push_back(clip);
+    m_clips.push_back(m_clips.empty() ? r : intersectRects(m_clips.back(), r));
 }
 
 void Renderer::popClip() {
@@ -25,6 +43,22 @@ void Renderer::setViewport(const Vec2& visibleOrigin, const Size& visibleSize, c
     m_visibleOrigin = visibleOrigin;
     m_visibleSize = visibleSize;
     m_pixelSize = pixelSize;
+}
+
+bool Renderer::effectiveClip(const DrawCommand& cmd, Rect& out) const {
+    if (cmd.clipped && hasClip()) {
+        out = intersectRects(cmd.clip, currentClip());
+        return true;
+    }
+    if (cmd.clipped) {
+        out = cmd.clip;
+        return true;
+    }
+    if (hasClip()) {
+        out = currentClip();
+        return true;
+    }
+    return false;
 }
 
 } // namespace eng

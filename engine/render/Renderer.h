@@ -21,7 +21,7 @@ enum class BlendMode { Alpha, Additive, Premultiplied, None };
 
 struct Vertex {
     Vec2 position;   // design points, world space
-    Vec2 uv;         // texture coordinates 0..1; ignored without a texture
+    Vec2 uv;         // texture coordinates 0..1 (v = 0 at the image's top row); ignored without a texture
     Color4B color;
 };
 
@@ -37,9 +37,13 @@ struct DrawCommand {
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // One frame: begin, any number of submits in back-to-front order, end.
+    // Submitted commands are clipped by their own clip and the clip stack.
     virtual void beginFrame(const Color4B& clearColor) = 0;
     virtual void submit(const DrawCommand& cmd) = 0;
     virtual void endFrame() = 0;
@@ -56,11 +60,22 @@ public:
     const Size& visibleSize() const { return m_visibleSize; }
     const Size& pixelSize() const { return m_pixelSize; }
 
+    // Called by Texture2D when it dies so back ends drop their uploads.
+    static void textureDestroyed(uint64_t textureId);
+
 protected:
+    // The clip that applies to `cmd`: its own clip met with the stack top.
+    // False when nothing clips it.
+    bool effectiveClip(const DrawCommand& cmd, Rect& out) const;
+    virtual void forgetTexture(uint64_t textureId) {}
+
     std::vector<Rect> m_clips;
     Vec2 m_visibleOrigin;
     Size m_visibleSize{680.f, 1136.f};
     Size m_pixelSize{680.f, 1136.f};
 };
+
+// Intersection of two rectangles (empty size when they do not meet).
+Rect intersectRects(const Rect& a, const Rect& b);
 
 } // namespace eng

@@ -1,0 +1,133 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Premultiplied: return premultipliedBlend();
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns) : m_renderer(renderer), m_owns(owns) {}
+
+SdlRenderer::~SdlRenderer() { destroyNow(); }
+
+void SdlRenderer::destroyNow() {
+    for (auto& [id, up] : m_uploads)
+        if (up.texture) SDL_DestroyTexture(up.texture);
+    m_uploads.clear();
+    if (m_owns && m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+}
+
+Vec2 SdlRenderer::toPixels(const Vec2& p) const {
+    float sx = m_visibleSize.width > 0 ? m_pixelSize.width / m_visibleSize.width : 1.f;
+    float sy = m_visibleSize.height > 0 ? m_pixelSize.height / m_visibleSize.height : 1.f;
+    return {(p.x - m_visibleOrigin.x) * sx, m_pixelSize.height - (p.y - m_visibleOrigin.y) * sy};
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) {
+    m_clips.clear();
+    if (!m_renderer) return;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::endFrame() {
+    if (m_renderer) SDL_RenderFlush(m_renderer);
+}
+
+void SdlRenderer::forgetTexture(uint64_t textureId) {
+    auto it = m_uploads.find(textureId);
+    if (it == m_uploads.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    m_uploads.erase(it);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
+    Upload& up = m_uploads[texture->getId()];
+    if (up.texture && up.version == texture->getVersion()) return up.texture;
+    int w = 0, h = 0;
+    if (up.texture) SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
+    if (!up.texture || w != texture->getPixelsWide() || h != texture->getPixelsHigh()) {
+        if (up.texture) SDL_DestroyTexture(up.texture);
+        up.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture->getPixelsWide(), texture->getPixelsHigh());
+        if (!up.texture) {
+            logError("SdlRenderer: cannot create a %dx%d texture: %s", texture->getPixelsWide(),
+                     texture->getPixelsHigh(), SDL_GetError());
+            m_uploads.erase(texture->getId());
+            return nullptr;
+        }
+    }
+    SDL_UpdateTexture(up.texture, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+    SDL_SetTextureScaleMode(up.texture, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    up.version = texture->getVersion();
+    return up.texture;
+}
+
+void SdlRenderer::submit(const DrawCommand& cmd) {
+    if (!m_renderer || cmd.vertices.size() < 3) return;
+    Rect clip;
+    if (effectiveClip(cmd, clip)) {
+        Vec2 a = toPixels(Vec2(clip.getMinX(), clip.getMaxY()));
+        Vec2 b = toPixels(Vec2(clip.getMaxX(), clip.getMinY()));
+        SDL_Rect r;
+        r.x = static_cast<int>(std::lround(a.x));
+        r.y = static_cast<int>(std::lround(a.y));
+        r.w = static_cast<int>(std::lround(b.x)) - r.x;
+        r.h = static_cast<int>(std::lround(b.y)) - r.y;
+        if (r.w <= 0 || r.h <= 0) return;   // an empty clip hides everything
+        SDL_RenderSetClipRect(m_renderer, &r);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+
+    SDL_Texture* tex = nullptr;
+    if (cmd.texture) {
+        tex = textureFor(cmd.texture);
+        if (!tex) return;
+        if (SDL_SetTextureBlendMode(tex, sdlBlend(cmd.blend)) != 0)
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);   // software renderer: no custom modes
+    } else if (SDL_SetRenderDrawBlendMode(m_renderer, sdlBlend(cmd.blend)) != 0) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    size_t n = cmd.vertices.size() - cmd.vertices.size() % 3;
+    m_scratch.resize(n * sizeof(SDL_Vertex));
+    auto* out = reinterpret_cast<SDL_Vertex*>(m_scratch.data());
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = cmd.vertices[i];
+        Vec2 p = toPixels(v.position);
+        out[i].position = SDL_FPoint{p.x, p.y};
+        out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    }
+    if (SDL_RenderGeometry(m_renderer, tex, out, static_cast<int>(n), nullptr, 0) != 0)
+        logError("SdlRenderer: drawing failed: %s", SDL_GetError());
+}
+
+} // namespace eng

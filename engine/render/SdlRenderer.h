@@ -1,0 +1,49 @@
+#pragma once
+// Draws commands with an SDL_Renderer (SDL_RenderGeometry). Textures are
+// uploaded on first use and cached per texture until the texture changes or
+// dies. Subclasses decide where the pixels go: a window or a surface.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws with `renderer`; destroys it at the end when `owns`.
+    SdlRenderer(SDL_Renderer* renderer, bool owns);
+    ~SdlRenderer() override;
+
+    void beginFrame(const Color4B& clearColor) override;
+    void submit(const DrawCommand& cmd) override;
+    void endFrame() override;
+
+    SDL_Renderer* getSdlRenderer() const { return m_renderer; }
+    size_t getUploadedTextureCount() const { return m_uploads.size(); }
+    // Design point (y up) to back-end pixel (y down).
+    Vec2 toPixels(const Vec2& design) const;
+
+protected:
+    void forgetTexture(uint64_t textureId) override;
+    // Drops every upload and (when owned) the renderer; safe to call twice.
+    void destroyNow();
+
+private:
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        uint32_t version = 0;
+    };
+    SDL_Texture* textureFor(const Texture2D* texture);
+
+    SDL_Renderer* m_renderer;
+    bool m_owns;
+    std::unordered_map<uint64_t, Upload> m_uploads;
+    std::vector<uint8_t> m_scratch;   // SDL_Vertex staging, reused across submits
+};
+
+} // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+// The SDL back end for a window the host created: draws with the window's
+// renderer and presents at the end of each frame. The pixel size follows
+// the renderer's output size; the visible rectangle is the host's to set.
+#include "engine/render/SdlRenderer.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+class SdlWindowRenderer : public SdlRenderer {
+public:
+    // Neither the window nor the renderer is owned.
+    SdlWindowRenderer(SDL_Window* window, SDL_Renderer* renderer);
+
+    void beginFrame(const Color4B& clearColor) override;
+    void endFrame() override;
+
+    SDL_Window* getWindow() const { return m_window; }
+
+private:
+    SDL_Window* m_window;
+};
+
+} // namespace eng

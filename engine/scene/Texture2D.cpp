@@ -1,0 +1,72 @@
+#include "engine/scene/Texture2D.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Image.h"
+
+namespace eng {
+
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+}
+
+Texture2D::Texture2D() : m_id(g_nextTextureId++) {}
+
+Texture2D::~Texture2D() { Renderer::textureDestroyed(m_id); }
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+    return makeObject<Texture2D>([&](Texture2D* t) { return t->initWithImage(image); });
+}
+
+Texture2D* Texture2D::createWithData(const uint8_t* rgba, int width, int height) {
+    return makeObject<Texture2D>([&](Texture2D* t) { return t->initWithData(rgba, width, height); });
+}
+
+Texture2D* Texture2D::createSolid(const Color4B& color, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = color.r;
+        px[i + 1] = color.g;
+        px[i + 2] = color.b;
+        px[i + 3] = color.a;
+    }
+    return createWithData(px.data(), width, height);
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    std::memcpy(px.data(), rgba, px.size());
+    updatePixels(std::move(px), width, height);
+    return true;
+}
+
+void Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+    m_pixels = std::move(rgba);
+    m_width = width;
+    m_height = height;
+    ++m_version;
+}
+
+Color4B Texture2D::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B::TRANSPARENT;
+    const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Texture2D::setAntiAlias(bool on) {
+    if (m_antiAlias == on) return;
+    m_antiAlias = on;
+    ++m_version;
+}
+
+} // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// A picture ready to draw. The pixels stay on the CPU (RGBA8, top row
+// first) so a texture exists without any window; each back end uploads it
+// on first use and again whenever its version changes. One point is one
+// pixel.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+
+namespace eng {
+
+class Image;
+
+class Texture2D : public Object {
+public:
+    static Texture2D* createWithImage(Image* image);
+    static Texture2D* createWithData(const uint8_t* rgba, int width, int height);
+    // A texture of one colour.
+    static Texture2D* createSolid(const Color4B& color, int width, int height);
+
+    Texture2D();
+    ~Texture2D() override;
+
+    bool initWithImage(Image* image);
+    bool initWithData(const uint8_t* rgba, int width, int height);
+    // Replaces the pixels; back ends upload again.
+    void updatePixels(std::vector<uint8_t> rgba, int width, int height);
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    Color4B getPixel(int x, int y) const;
+
+    // Smooth (default) or nearest sampling when stretched.
+    void setAntiAliasTexParameters() { setAntiAlias(true); }
+    void setAliasTexParameters() { setAntiAlias(false); }
+    bool isAntiAlias() const { return m_antiAlias; }
+
+    // Never reused within the process; back ends key their uploads on it.
+    uint64_t getId() const { return m_id; }
+    uint32_t getVersion() const { return m_version; }
+
+private:
+    void setAntiAlias(bool on);
+
+    uint64_t m_id;
+    uint32_t m_version = 1;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_antiAlias = true;
+    std::vector<uint8_t> m_pixels;
+};
+
+} // namespace eng

@@ -1,0 +1,74 @@
+#include "engine/scene/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Texture2D.h"
+
+namespace eng {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache cache;
+    return &cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& filename) {
+    if (filename.empty()) return nullptr;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+    if (path.empty()) {
+        logError("TextureCache: image \"%s\" not found", filename.c_str());
+        return nullptr;
+    }
+    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second.get();
+    Ref<Image> image(Image::create());
+    if (!image || !image->initWithImageFile(path)) return nullptr;
+    Texture2D* tex = Texture2D::createWithImage(image.get());
+    if (!tex) return nullptr;
+    m_textures[path] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second.get();
+    Texture2D* tex = Texture2D::createWithImage(image);
+    if (tex) m_textures[key] = tex;
+    return tex;
+}
+
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (texture) m_textures[key] = texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second.get();
+    std::string path = FileUtils::getInstance()->fullPathForFilename(key);
+    if (!path.empty())
+        if (auto it = m_textures.find(path); it != m_textures.end()) return it->second.get();
+    return nullptr;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.get() == texture) it = m_textures.erase(it);
+        else ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    if (m_textures.erase(key) == 0) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(key);
+        if (!path.empty()) m_textures.erase(path);
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) it = m_textures.erase(it);
+        else ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+} // namespace eng
