@@ -19,7 +19,6 @@ constexpr const char* kAnalyticsKeySetting = "ANALYTICS_APP_KEY";
 constexpr const char* kAnalyticsKeyDefault = "5f3a9c1e7b2d4a6f8e0c1b3d";
 constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 
-Platform* g_instance = nullptr;
 std::mutex g_sourceMutex;
 Platform::OnlineConfigSource g_onlineSource;
 
@@ -31,16 +30,26 @@ bool checkDownloadAddress(const std::string& address, const char* what) {
     return false;
 }
 
+// The remote switches (and so the bridge) may first be asked for from a
+// Java thread through the native-ads query.
+std::mutex g_instanceMutex;
+Platform* g_instance = nullptr;
+
 } // namespace
 
 Platform* Platform::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance) g_instance = new Platform();
     return g_instance;
 }
 
 void Platform::resetInstance() {
-    Platform* old = g_instance;
-    g_instance = nullptr;
+    Platform* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        old = g_instance;
+        g_instance = nullptr;
+    }
     if (old) old->release();
 }
 

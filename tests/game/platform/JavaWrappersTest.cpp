@@ -154,7 +154,7 @@ TEST_F(JavaWrappers, CallsNameClassMethodSignatureAndArgumentsExactly) {
         EXPECT_EQ(call.method, c.method);
         EXPECT_EQ(call.signature, c.signature) << c.method;
         EXPECT_EQ(showArgs(call.args), c.args) << c.method;
-        if (!call.isStatic) EXPECT_EQ(call.object.handle, 42) << c.method;
+        EXPECT_EQ(call.object.handle, call.isStatic ? 0 : 42) << c.method;
     }
 }
 
