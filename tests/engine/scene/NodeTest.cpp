@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Actions.h"
 #include "engine/base/Boxed.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -187,6 +188,28 @@ TEST_F(NodeTest, UserObjectIsRetained) {
     auto* s = static_cast<eng::StringObject*>(n->getUserObject());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getString(), "payload");
+}
+
+TEST_F(NodeTest, ActionsWaitForTheTreeStopWhilePausedAndDieAtCleanup) {
+    eng::Ref<Node> n = Node::create();
+    n->runAction(eng::MoveBy::create(0.5f, {30.f, 0.f}));
+    h.frames(10);
+    EXPECT_EQ(n->getPositionX(), 0.f);   // not in the running scene yet
+    h.runningScene()->addChild(n);
+    h.advance(0.25);
+    EXPECT_NEAR(n->getPositionX(), 15.f, 1e-3);
+    n->pause();
+    h.advance(1.0);
+    EXPECT_NEAR(n->getPositionX(), 15.f, 1e-3);
+    n->resume();
+    h.advance(0.25);
+    EXPECT_NEAR(n->getPositionX(), 30.f, 1e-3);
+
+    n->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 360.f)))->setTag(4);
+    EXPECT_NE(n->getActionByTag(4), nullptr);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    n->removeFromParent();   // with cleanup
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
 } // namespace
