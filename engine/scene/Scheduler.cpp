@@ -30,10 +30,8 @@ void Scheduler::dropEntry(void* target) {
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback callback) {
     for (auto& u : m_updates) {
         if (!u->removed && u->target == target) {
-            if (u->priority == priority) {
-                u->callback = std::move(callback);
-                return;
-            }
+            // Already there: keep the running call-back (it may be the caller).
+            if (u->priority == priority) return;
             u->removed = true;
             dropEntry(target);
             m_needsCompact = true;

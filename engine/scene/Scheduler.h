@@ -28,7 +28,8 @@ public:
     // Runs update call-backs (priority order), then timers, in order of arrival.
     void update(float dt);
 
-    // One update call-back per target; scheduling again replaces it.
+    // One update call-back per target; scheduling it again at the same
+    // priority changes nothing, at another priority moves it.
     void scheduleUpdate(void* target, int priority, bool paused, Callback callback);
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(void* target) const;
