@@ -20,18 +20,12 @@ class TextsTest : public CoreTestEnv {
 protected:
     void SetUp() override {
         CoreTestEnv::SetUp();
-        writePlist(path("string_en.plist"), {{"Two", "one\\ntwo\\nthree"},
+        const std::string root = m_harness->assetRoot();
+        writePlist(root + "string_en.plist", {{"Two", "one\\ntwo\\nthree"},
                                              {"Lone", "a\\b \\"},
                                              {"SCORE", "SCORE %.3f"},
                                              {"Brisko", "Brisko"}});
-        writePlist(path("string_cn.plist"), {{"Brisko", "布里斯科"}});
-        eng::FileUtils::getInstance()->setSearchPaths({m_dir});
-        CfgMgr::resetInstance();
-    }
-    void TearDown() override {
-        CfgMgr::resetInstance();
-        eng::FileUtils::getInstance()->setSearchPaths({});
-        CoreTestEnv::TearDown();
+        writePlist(root + "string_cn.plist", {{"Brisko", "布里斯科"}});
     }
 };
 

@@ -1,0 +1,3 @@
+#pragma once
+// The common root of the game's own screen classes; carries nothing.
+class BaseUI {};
