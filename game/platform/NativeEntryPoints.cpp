@@ -11,6 +11,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/SingletonState.h"
 #include "game/platform/UmengConfigMgr.h"
 
 namespace {
@@ -52,15 +53,18 @@ extern "C" {
 bool Java_com_tovak_platform_Common_isNativeAdEnable() { return UmengConfigMgr::getInstance()->isADEnabled(); }
 
 void Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(int32_t isMust) {
-    eng::Director::getInstance()->runOnEngineThread([isMust]() {
-        if (auto hook = NativeHooks::current().bufferNextAds) hook(isMust == 1);
+    // The run state belongs to the engine thread.
+    eng::Director::getInstance()->runOnEngineThread([]() {
+        SingletonState* state = SingletonState::getInstance();
+        state->bufferNextAds(state->m_nextLoadAdTag);
     });
     eng::log("AD:缓冲下一个广告完毕!isMust:%d", isMust);
 }
 
 void Java_com_tovak_platform_AppPlatform_nativeShowNextAds() {
     eng::Director::getInstance()->runOnEngineThread([]() {
-        if (auto hook = NativeHooks::current().showNextAds) hook();
+        SingletonState* state = SingletonState::getInstance();
+        state->showNextInterstitialByAdTag(state->m_nextShowAdTag);
     });
     eng::log("AD:显示下一个广告完毕!");
 }

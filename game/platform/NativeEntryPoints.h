@@ -12,9 +12,6 @@
 // Where natives hand work to parts of the game built elsewhere. Set once at
 // start-up on the engine thread; every hook runs on the engine thread.
 struct NativeHooks {
-    // The next-ad natives: the run state's bufferNextAds / showNextInterstitialByAdTag.
-    std::function<void(bool isMust)> bufferNextAds;
-    std::function<void()> showNextAds;
     // Download progress of a promoted game (the cross-promotion manager).
     std::function<void(int progress, int state, const std::string& packageName)> setDownloadInfo;
 
