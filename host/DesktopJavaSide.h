@@ -24,13 +24,14 @@
 #include <vector>
 
 #include "engine/platform/JavaBridge.h"
+#include "game/platform/JavaClasses.h"
 
 namespace host {
 
 struct DesktopJavaConfig {
     // The host activity's class path and the class of the exit dialog.
-    std::string hostActivityClass = "com/tovak/brisko/AppActivity";
-    std::string exitClass = "com/tovak/platform/ExitHelper";
+    std::string hostActivityClass = javaclass::kHostActivity;
+    std::string exitClass = javaclass::kExit;
     std::string sharesDir;        // shared images are copied here
     std::string downloadsDir;     // downloaded packages land here
     std::string writablePath;     // the game's writable folder (relative share images)

@@ -22,11 +22,6 @@ int digitsAt(const std::string& s, size_t from, size_t count) {
     return v;
 }
 
-bool isAssetDir(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 } // namespace
 
 std::string Options::usage() {
@@ -41,7 +36,7 @@ std::string Options::usage() {
            "  --date YYYY-MM-DDTHH:MM:SS  the clock the game sees (local time)\n"
            "  --java-log FILE       every Java call as one JSON line\n"
            "  --remote FILE         remote parameters: a JSON object of name -> text\n"
-           "  --shots DIR           folder for screenshots with relative names\n"
+           "  --out DIR             folder for the script's shots and store dumps with relative names\n"
            "  --help                this text\n";
 }
 
@@ -80,8 +75,8 @@ bool Options::parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(javaLogPath)) return false;
         } else if (a == "--remote") {
             if (!value(remotePath)) return false;
-        } else if (a == "--shots") {
-            if (!value(shotDir)) return false;
+        } else if (a == "--out") {
+            if (!value(outDir)) return false;
         } else if (a == "--lang") {
             if (!value(v)) return false;
             if (v == "zh") language = eng::LanguageType::Chinese;
@@ -148,19 +143,31 @@ std::string Options::defaultDataDir(const EnvFn& getenv) {
     return (fs::current_path() / "brisko-data").string();
 }
 
-std::string Options::findAssetDir(const std::string& exePath) {
+namespace {
+
+// `relative` next to the program, beside its build folder, in an installed
+// share folder, or in the source tree this file was compiled from.
+std::string findBundled(const std::string& exePath, const fs::path& relative, bool directory) {
     std::vector<fs::path> candidates;
     if (!exePath.empty()) {
         fs::path dir = fs::path(exePath).parent_path();
-        candidates.push_back(dir / "assets");
-        candidates.push_back(dir.parent_path() / "assets");
-        candidates.push_back(dir.parent_path() / "share" / "brisko" / "assets");
+        candidates.push_back(dir / relative);
+        candidates.push_back(dir.parent_path() / relative);
+        candidates.push_back(dir.parent_path() / "share" / "brisko" / relative);
     }
-    // The source tree this file was compiled from (host/Options.cpp -> ../assets).
-    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / "assets");
+    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / relative);
+    std::error_code ec;
     for (const fs::path& p : candidates)
-        if (isAssetDir(p)) return fs::weakly_canonical(p).string();
+        if (directory ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec)) return fs::weakly_canonical(p).string();
     return "";
+}
+
+} // namespace
+
+std::string Options::findAssetDir(const std::string& exePath) { return findBundled(exePath, "assets", true); }
+
+std::string Options::findDemoScript(const std::string& exePath) {
+    return findBundled(exePath, fs::path("scripts") / "demo.brisko", false);
 }
 
 void Options::resolve(const EnvFn& getenv, const std::string& exePath) {

@@ -21,7 +21,7 @@ struct Options {
     std::string settingsPath;      // --settings
     std::string javaLogPath;       // --java-log
     std::string remotePath;        // --remote: JSON object, parameter name -> text
-    std::string shotDir;           // --shots: where relative screenshot names land
+    std::string outDir;            // --out: where relative shot and dump-store files land
     std::optional<eng::LanguageType> language;   // --lang zh|en
     std::optional<uint32_t> seed;                // --seed
     std::optional<std::time_t> date;             // --date, local time
@@ -41,6 +41,8 @@ struct Options {
     // The bundled assets: next to the program (or its build folder's parent),
     // else the source tree this program was built from. "" when none.
     static std::string findAssetDir(const std::string& exePath);
+    // The bundled demo script (scripts/demo.brisko), found like the assets.
+    static std::string findDemoScript(const std::string& exePath);
     // "YYYY-MM-DDTHH:MM:SS" as local time; nullopt for a malformed or
     // impossible date.
     static std::optional<std::time_t> parseDate(const std::string& text);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/events/KeyCode.h"
+
 namespace host {
 namespace {
 
@@ -205,16 +207,7 @@ const char* scriptOpName(ScriptOp op) {
 }
 
 bool Script::isKnownKeyName(const std::string& name) {
-    static const char* const kNames[] = {
-        "back", "menu", "escape", "backspace", "enter", "space", "tab",
-        "up", "down", "left", "right", "home", "end", "pageup", "pagedown",
-        "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
-    };
-    std::string n = lower(name);
-    if (n.size() == 1 && ((n[0] >= 'a' && n[0] <= 'z') || (n[0] >= '0' && n[0] <= '9'))) return true;
-    for (const char* k : kNames)
-        if (n == k) return true;
-    return false;
+    return eng::keyCodeFromName(name.c_str()) != eng::KeyCode::NONE;
 }
 
 bool Script::parse(const std::string& text) {

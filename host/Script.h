@@ -57,7 +57,8 @@ public:
     // "FILE:LINE: message", one a line.
     std::string describeErrors(const std::string& sourceName) const;
 
-    // Key names a script may press (lower case).
+    // Key names a script may press: the engine's key names ("back", "escape",
+    // "space", "a", "7", "left", "f1", ...), any case.
     static bool isKnownKeyName(const std::string& name);
 
 private:

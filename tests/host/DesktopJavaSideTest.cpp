@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHost = "com/tovak/brisko/AppActivity";
+const std::string kHost = javaclass::kHostActivity;
 const std::string kAds = "com/tovak/platform/AdsMgr";
 const std::string kPkg = "com/tovak/platform/PackageUtil";
 const std::string kDl = "com/tovak/download/DownloadManger";
@@ -320,7 +320,7 @@ TEST_F(DesktopJavaSideTest, ShareCopiesTheImageAndReportsSuccess) {
 }
 
 TEST_F(DesktopJavaSideTest, ExitAndEndEndTheGame) {
-    side().callStatic("com/tovak/platform/ExitHelper", "exitGame", "()V", {});
+    side().callStatic(javaclass::kExit, "exitGame", "()V", {});
     EXPECT_TRUE(m_events.empty());
     side().tick(0);
     EXPECT_EQ(m_events, std::vector<std::string>{"exit"});

@@ -16,7 +16,7 @@ TEST(OptionsTest, ParsesEveryOption) {
     std::string err;
     ASSERT_TRUE(o.parse({"--headless", "--script", "a.brisko", "--data-dir", "/tmp/d", "--lang", "zh", "--seed",
                          "42", "--date", "2024-02-29T23:59:58", "--java-log", "j.log", "--assets", "/a",
-                         "--settings", "s.cfg", "--remote", "r.json", "--shots", "out"},
+                         "--settings", "s.cfg", "--remote", "r.json", "--out", "out"},
                         err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -37,7 +37,7 @@ TEST(OptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.assetDir, "/a");
     EXPECT_EQ(o.settingsPath, "s.cfg");
     EXPECT_EQ(o.remotePath, "r.json");
-    EXPECT_EQ(o.shotDir, "out");
+    EXPECT_EQ(o.outDir, "out");
 
     ASSERT_TRUE(o.parse({"--lang", "en"}, err));
     EXPECT_EQ(o.language, eng::LanguageType::English);

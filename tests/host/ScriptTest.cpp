@@ -131,6 +131,6 @@ TEST(ScriptTest, MissingFileIsAnError) {
 TEST(ScriptTest, KeyNames) {
     for (const char* k : {"back", "Escape", "menu", "space", "enter", "a", "Z", "7", "left", "f5"})
         EXPECT_TRUE(Script::isKnownKeyName(k)) << k;
-    for (const char* k : {"", "ab", "f13", "!", "backk"})
+    for (const char* k : {"", "ab", "f13", "!", "backk", "none"})
         EXPECT_FALSE(Script::isKnownKeyName(k)) << k;
 }

@@ -1,0 +1,380 @@
+#include "host/Session.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/KeyCode.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlOffscreenRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/platform/NativeEntryPoints.h"
+
+#if __has_include("game/core/GameApp.h")
+#include "game/core/GameApp.h"
+#define BRISKO_HAVE_GAME_APP 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace host {
+namespace {
+
+// Shown while the game's application object is not part of the build: the
+// engine runs, input and scripts work, and a shot shows something.
+class StandInScene : public eng::Scene {
+public:
+    static StandInScene* create() {
+        return eng::makeObject<StandInScene>([](StandInScene* s) { return s->init(); });
+    }
+    void draw(eng::Renderer& r, const eng::AffineTransform& toWorld) override {
+        const eng::Size size = getContentSize();
+        quad(r, toWorld, eng::Rect(0, 0, size.width, size.height), eng::Color4B(245, 245, 245, 255));
+        const eng::Color4B lanes[] = {{33, 33, 33, 255}, {211, 168, 9, 255}, {33, 33, 33, 255}};
+        for (int i = 0; i < 3; ++i)
+            quad(r, toWorld, eng::Rect(0, size.height * (0.3f + 0.15f * i), size.width, 12), lanes[i]);
+        quad(r, toWorld, eng::Rect(size.width * 0.2f, size.height * 0.3f + 12, 48, 48), eng::Color4B(211, 168, 9, 255));
+    }
+
+private:
+    static void quad(eng::Renderer& r, const eng::AffineTransform& t, const eng::Rect& rc, const eng::Color4B& c) {
+        eng::DrawCommand cmd;
+        cmd.tag = "stand-in";
+        const eng::Vec2 p[4] = {t.apply(rc.origin), t.apply({rc.getMaxX(), rc.getMinY()}),
+                                t.apply({rc.getMaxX(), rc.getMaxY()}), t.apply({rc.getMinX(), rc.getMaxY()})};
+        for (int i : {0, 1, 2, 0, 2, 3}) cmd.vertices.push_back({p[i], {}, c});
+        r.submit(cmd);
+    }
+};
+
+Json::Value toJson(const eng::Value& v) {
+    switch (v.getType()) {
+    case eng::Value::Type::Null: return Json::Value();
+    case eng::Value::Type::Bool: return Json::Value(v.asBool());
+    case eng::Value::Type::Int: return Json::Value(Json::Int64(v.asInt64()));
+    case eng::Value::Type::Double: return Json::Value(v.asDouble());
+    case eng::Value::Type::String: return Json::Value(v.asString());
+    case eng::Value::Type::Vector: {
+        Json::Value a(Json::arrayValue);
+        for (const auto& e : v.asValueVector()) a.append(toJson(e));
+        return a;
+    }
+    case eng::Value::Type::Map: {
+        Json::Value o(Json::objectValue);
+        for (const auto& [k, e] : v.asValueMap()) o[k] = toJson(e);
+        return o;
+    }
+    }
+    return Json::Value();
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::string item;
+    auto flush = [&] {
+        size_t b = item.find_first_not_of(" \t");
+        size_t e = item.find_last_not_of(" \t");
+        if (b != std::string::npos) out.push_back(item.substr(b, e - b + 1));
+        item.clear();
+    };
+    for (char c : text) {
+        if (c == ',') flush();
+        else item += c;
+    }
+    flush();
+    return out;
+}
+
+std::string withSlash(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+void makeParent(const std::string& path) {
+    std::error_code ec;
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+}
+
+} // namespace
+
+Session::Session(Options options, bool headless) : m_options(std::move(options)), m_headless(headless) {}
+
+Session::~Session() {
+    shutDown();
+}
+
+bool Session::runsGame() const {
+#ifdef BRISKO_HAVE_GAME_APP
+    return m_app != nullptr;
+#else
+    return false;
+#endif
+}
+
+DesktopJavaConfig Session::javaConfig() const {
+    eng::Settings* s = eng::Settings::getInstance();
+    DesktopJavaConfig c;
+    const fs::path data(m_options.dataDir);
+    c.sharesDir = (data / "shares").string();
+    c.downloadsDir = (data / "downloads").string();
+    c.writablePath = m_writablePath;
+    c.videoSeconds = s->getDouble("desktop.video_seconds", c.videoSeconds);
+    if (!(c.videoSeconds >= 0.0) || c.videoSeconds > 600.0) {
+        eng::logWarning("settings: desktop.video_seconds out of range; using 3");
+        c.videoSeconds = 3.0;
+    }
+    c.installedPackages = splitList(s->getString("desktop.installed_packages", ""));
+    c.versionCode = s->getInt("desktop.version_code", c.versionCode);
+    c.versionName = s->getString("desktop.version_name", c.versionName);
+    c.packageName = s->getString("desktop.package_name", c.packageName);
+    c.networkConnected = s->getBool("desktop.network", c.networkConnected);
+    return c;
+}
+
+bool Session::start(std::string& error) {
+    if (m_started) return true;
+    std::error_code ec;
+    const fs::path data(m_options.dataDir);
+    m_writablePath = withSlash((data / "writable").string());
+    fs::create_directories(m_writablePath, ec);
+    if (ec) {
+        error = "cannot create the data folder " + m_options.dataDir + ": " + ec.message();
+        return false;
+    }
+    if (m_options.assetDir.empty() || !fs::is_directory(m_options.assetDir, ec)) {
+        error = m_options.assetDir.empty() ? "no assets folder found; pass --assets DIR"
+                                           : "no assets folder at " + m_options.assetDir;
+        return false;
+    }
+
+    // Settings first: the Java side and the game read them.
+    eng::Settings* settings = eng::Settings::getInstance();
+    if (!m_options.settingsPath.empty()) {
+        if (!settings->load(m_options.settingsPath)) {
+            error = "cannot read the settings file " + m_options.settingsPath;
+            return false;
+        }
+    } else if (fs::is_regular_file(data / "settings.cfg", ec)) {
+        settings->load((data / "settings.cfg").string());
+    }
+
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setAssetRoot(withSlash(fs::absolute(m_options.assetDir).string()));
+    files->setWritablePath(m_writablePath);
+    eng::UserDefault::getInstance()->setStorePath((data / "UserDefault.sqlite").string());
+
+    // Headless runs on virtual time, so the game's clock follows the frames:
+    // pinned to --date, or to the moment the run started.
+    if (m_options.date)
+        eng::Device::pinClock(*m_options.date);
+    else if (m_headless)
+        eng::Device::pinClock(std::time(nullptr));
+    if (m_options.language) eng::Device::setLanguage(*m_options.language);
+    eng::Random::shared().seed(m_options.seed ? *m_options.seed : std::random_device{}());
+
+    DesktopNatives natives;
+    natives.videoClosed = [](bool completed) { Java_com_tovak_platform_AdsMgr_nativeVideoClosed(completed); };
+    natives.shareSuccess = [] { BRISKO_HOST_NATIVE(nativeShareSuccessNotification)(); };
+    natives.downloadProgress = [](int progress, int state, const std::string& pkg) {
+        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(progress, state, pkg.c_str());
+    };
+    natives.exitGame = [] { BRISKO_HOST_NATIVE(nativeExitGame)(); };
+    natives.enterBackground = [this] { enterBackground(); };
+    natives.enterForeground = [this] { enterForeground(); };
+    natives.copyText = [this](const std::string& text) {
+        if (m_copy) m_copy(text);
+        else eng::log("desktop: copied '%s'", text.c_str());
+    };
+    m_java = std::make_shared<DesktopJavaSide>(javaConfig(), std::move(natives));
+    if (!m_options.javaLogPath.empty()) {
+        makeParent(m_options.javaLogPath);
+        if (!m_java->openLog(m_options.javaLogPath)) {
+            error = "cannot write the Java log " + m_options.javaLogPath;
+            return false;
+        }
+    }
+    std::string remote = m_options.remotePath;
+    if (remote.empty() && fs::is_regular_file(data / "remote.json", ec)) remote = (data / "remote.json").string();
+    if (!remote.empty() && !m_java->loadRemoteParameters(remote) && !m_options.remotePath.empty()) {
+        error = "cannot read the remote parameters " + remote;
+        return false;
+    }
+    eng::JavaBridge::setJavaSide(m_java);
+
+    eng::Director* director = eng::Director::getInstance();
+    if (m_headless) director->setFrameSize(kHeadlessWidth, kHeadlessHeight);
+
+    if (!startGame(error)) return false;
+    m_started = true;
+    return true;
+}
+
+bool Session::startGame(std::string& error) {
+    eng::Director* director = eng::Director::getInstance();
+#ifdef BRISKO_HAVE_GAME_APP
+    // As the phone's host does: make the application object, tell it that
+    // launching has finished.
+    m_app = std::make_unique<GameApp>();
+    if (!m_app->applicationDidFinishLaunching()) {
+        error = "the game did not start";
+        return false;
+    }
+#else
+    director->setDesignResolutionSize(680.f, 1136.f);
+    director->runWithScene(StandInScene::create());
+    eng::log("brisko: the game's application object is not built yet; showing a stand-in screen");
+#endif
+    (void)director;
+    return true;
+}
+
+void Session::frame(double dt) {
+    if (!m_started || m_shutDown) return;
+    m_java->tick(dt);
+    eng::Device::advanceClock(dt);
+    eng::Director::getInstance()->mainLoop(float(dt));
+}
+
+bool Session::isEnded() const { return eng::Director::getInstance()->isEnded(); }
+
+void Session::shutDown() {
+    if (m_shutDown || !m_started) return;
+    m_shutDown = true;
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->isEnded()) director->end();
+    // One more frame lets the Director leave its scenes.
+    director->mainLoop(0.f);
+    // Downloads stop before the engine they report to goes away.
+    eng::JavaBridge::setJavaSide(nullptr);
+    if (m_java) m_java->waitForDownloads();
+    m_java.reset();
+    director->setRenderer(nullptr);
+    m_shotRenderer.reset();
+    m_app.reset();
+    eng::UserDefault::getInstance()->flush();
+    eng::ReleasePool::getInstance()->drain();
+}
+
+void Session::setFrameSize(float width, float height) { eng::Director::getInstance()->setFrameSize(width, height); }
+
+void Session::setRenderer(eng::Renderer* renderer) { eng::Director::getInstance()->setRenderer(renderer); }
+
+void Session::setClipboard(std::function<void(const std::string&)> copy) { m_copy = std::move(copy); }
+
+void Session::enterBackground() {
+    if (m_background) return;
+    m_background = true;
+    // Fingers on the glass are lifted by leaving the app.
+    eng::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+    if (m_app) m_app->applicationDidEnterBackground();
+}
+
+void Session::enterForeground() {
+    if (!m_background) return;
+    m_background = false;
+    if (m_app) m_app->applicationWillEnterForeground();
+}
+
+void Session::touch(TouchPhase phase, int id, const eng::Vec2& p) {
+    using Kind = eng::EventDispatcher::InputKind;
+    Kind kind = phase == TouchPhase::Began ? Kind::TouchBegan : phase == TouchPhase::Moved ? Kind::TouchMoved : Kind::TouchEnded;
+    eng::Director::getInstance()->getEventDispatcher()->queueTouch(kind, id, p);
+}
+
+void Session::key(const std::string& name) {
+    eng::KeyCode code = eng::keyCodeFromName(name.c_str());
+    auto* events = eng::Director::getInstance()->getEventDispatcher();
+    events->queueKey(code, true);
+    events->queueKey(code, false);
+}
+
+void Session::javaAnswer(const std::string& classPath, const std::string& method, const std::string& value) {
+    m_java->setAnswer(classPath, method, value);
+}
+
+void Session::remoteParameter(const std::string& name, const std::string& text) {
+    m_java->setRemoteParameter(name, text);
+}
+
+bool Session::store(const std::string& type, const std::string& key, const std::string& value, std::string& error) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (key.empty()) {
+        error = "the store takes no empty key";
+        return false;
+    }
+    if (type == "bool") store->setBoolForKey(key, value == "true");
+    else if (type == "int") store->setIntegerForKey(key, std::atoi(value.c_str()));
+    else if (type == "float") store->setFloatForKey(key, std::strtof(value.c_str(), nullptr));
+    else if (type == "double") store->setDoubleForKey(key, std::strtod(value.c_str(), nullptr));
+    else if (type == "string") store->setStringForKey(key, value);
+    else {
+        error = "unknown type " + type;
+        return false;
+    }
+    store->flush();
+    return true;
+}
+
+bool Session::shot(const std::string& path, std::string& error) {
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getRunningScene()) {
+        error = "no scene is running";
+        return false;
+    }
+    // One pixel per design point of the visible area, whatever the window.
+    const eng::Size visible = director->getVisibleSize();
+    const int w = std::max(1, int(visible.width + 0.5f));
+    const int h = std::max(1, int(visible.height + 0.5f));
+    if (!m_shotRenderer || m_shotRenderer->getWidth() != w || m_shotRenderer->getHeight() != h) {
+        m_shotRenderer = eng::SdlOffscreenRenderer::create(w, h);
+        if (!m_shotRenderer) {
+            error = "cannot make an offscreen surface";
+            return false;
+        }
+    }
+    eng::Renderer* previous = director->getRenderer();
+    director->setRenderer(m_shotRenderer.get());
+    m_shotRenderer->setViewport(director->getVisibleOrigin(), visible, eng::Size(float(w), float(h)));
+    director->drawScene();
+    director->setRenderer(previous);
+    makeParent(path);
+    if (!m_shotRenderer->saveToFile(path, true)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    eng::log("brisko: shot %s", path.c_str());
+    return true;
+}
+
+bool Session::dumpStore(const std::string& path, std::string& error) {
+    Json::Value root(Json::objectValue);
+    for (const auto& [key, entry] : eng::UserDefault::getInstance()->dump()) root[key] = toJson(entry);
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "  ";
+    b["emitUTF8"] = true;
+    makeParent(path);
+    if (!eng::FileUtils::getInstance()->writeStringToFile(Json::writeString(b, root) + "\n", path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void Session::quit() { eng::Director::getInstance()->end(); }
+
+} // namespace host

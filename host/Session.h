@@ -1,0 +1,87 @@
+#pragma once
+// One run of the game on the desktop: sets the engine up from the command
+// line (data folder, assets, store, settings, clock, language, random seed,
+// the desktop Java side), starts the game's application object as the phone
+// host would, and runs frames. The window and the headless loop both drive
+// it; scripts act on it through ScriptTarget.
+//
+// Lives from start() to the end of main(); one at a time.
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "host/DesktopJavaSide.h"
+#include "host/Options.h"
+#include "host/ScriptPlayer.h"
+
+namespace eng {
+class Application;
+class Renderer;
+class SdlOffscreenRenderer;
+} // namespace eng
+
+namespace host {
+
+class Session : public ScriptTarget {
+public:
+    // Frame size of a headless run: the design size, one pixel per point.
+    static constexpr float kHeadlessWidth = 680.f;
+    static constexpr float kHeadlessHeight = 1136.f;
+
+    Session(Options options, bool headless);
+    ~Session() override;
+
+    // Everything up to the game's first scene; false with a one-line reason.
+    bool start(std::string& error);
+    // One frame of dt seconds: the Java side's timed work, the clock, the engine.
+    void frame(double dt);
+    bool isEnded() const;
+    // Ends the game and lets the engine shut its scenes down.
+    void shutDown();
+
+    // Window pixels (the window keeps the engine's frame size in step).
+    void setFrameSize(float width, float height);
+    void setRenderer(eng::Renderer* renderer);
+    void setClipboard(std::function<void(const std::string&)> copy);
+
+    // The app leaves or returns to the screen (focus, minimise, a video).
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return m_background; }
+
+    DesktopJavaSide* javaSide() const { return m_java.get(); }
+    const Options& options() const { return m_options; }
+    const std::string& writablePath() const { return m_writablePath; }
+    // True when the game's application object runs (not the stand-in screen).
+    bool runsGame() const;
+
+    // ScriptTarget
+    void touch(TouchPhase phase, int id, const eng::Vec2& designPoint) override;
+    void key(const std::string& name) override;
+    void background() override { enterBackground(); }
+    void foreground() override { enterForeground(); }
+    void javaAnswer(const std::string& classPath, const std::string& method, const std::string& value) override;
+    void remoteParameter(const std::string& name, const std::string& text) override;
+    bool store(const std::string& type, const std::string& key, const std::string& value,
+               std::string& error) override;
+    bool shot(const std::string& path, std::string& error) override;
+    bool dumpStore(const std::string& path, std::string& error) override;
+    void quit() override;
+
+private:
+    DesktopJavaConfig javaConfig() const;
+    bool startGame(std::string& error);
+
+    Options m_options;
+    bool m_headless;
+    std::string m_writablePath;
+    std::shared_ptr<DesktopJavaSide> m_java;
+    std::unique_ptr<eng::Application> m_app;
+    std::unique_ptr<eng::SdlOffscreenRenderer> m_shotRenderer;
+    std::function<void(const std::string&)> m_copy;
+    bool m_background = false;
+    bool m_started = false;
+    bool m_shutDown = false;
+};
+
+} // namespace host

@@ -1,0 +1,255 @@
+#include "host/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/SdlWindowRenderer.h"
+#include "engine/scene/Director.h"
+#include "host/Session.h"
+
+namespace host {
+
+bool Window::displayAvailable(std::string& why) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        why = std::string("SDL_VIDEODRIVER is ") + driver;
+        return false;
+    }
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wl || !*wl)) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("SDL video does not start: ") + SDL_GetError();
+        return false;
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && (std::strcmp(current, "dummy") == 0 || std::strcmp(current, "offscreen") == 0)) {
+        why = std::string("SDL chose the ") + current + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+eng::KeyCode Window::keyCodeFor(int32_t key) {
+    using K = eng::KeyCode;
+    if (key >= SDLK_a && key <= SDLK_z) return K(int(K::KEY_A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return K(int(K::KEY_0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return K(int(K::F1) + (key - SDLK_F1));
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return K::BACK;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return K::MENU;
+    case SDLK_SPACE: return K::SPACE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return K::ENTER;
+    case SDLK_TAB: return K::TAB;
+    case SDLK_DELETE: return K::DELETE_KEY;
+    case SDLK_LEFT: return K::LEFT_ARROW;
+    case SDLK_RIGHT: return K::RIGHT_ARROW;
+    case SDLK_UP: return K::UP_ARROW;
+    case SDLK_DOWN: return K::DOWN_ARROW;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return K::SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return K::CTRL;
+    case SDLK_LALT:
+    case SDLK_RALT: return K::ALT;
+    default: return K::NONE;
+    }
+}
+
+void Window::fitSize(int usableWidth, int usableHeight, int& width, int& height) {
+    // Leave room for the desktop's panels and the window's frame.
+    double scale = 1.0;
+    if (usableWidth > 0 && usableHeight > 0)
+        scale = std::min({1.0, 0.92 * usableHeight / kDesignHeight, 0.92 * usableWidth / kDesignWidth});
+    scale = std::max(scale, 0.2);
+    width = std::max(1, int(kDesignWidth * scale + 0.5));
+    height = std::max(1, int(kDesignHeight * scale + 0.5));
+}
+
+Window::Window() = default;
+
+Window::~Window() {
+    m_renderer.reset();
+    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video does not start: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    int w = 0, h = 0;
+    fitSize(usable.w, usable.h, w, h);
+    m_window = SDL_CreateWindow("BRISKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_sdlRenderer) {
+        eng::logWarning("brisko: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m_sdlRenderer) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    // Touches come as fingers; the mouse events SDL makes up from them would
+    // press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    m_renderer = std::make_unique<eng::SdlWindowRenderer>(m_window, m_sdlRenderer);
+    return true;
+}
+
+eng::Renderer* Window::renderer() const { return m_renderer.get(); }
+
+void Window::pixelSize(int& width, int& height) const {
+    width = height = 0;
+    if (m_sdlRenderer) SDL_GetRendererOutputSize(m_sdlRenderer, &width, &height);
+    if ((width <= 0 || height <= 0) && m_window) SDL_GetWindowSize(m_window, &width, &height);
+}
+
+void Window::syncFrameSize(Session& session) {
+    int w = 0, h = 0;
+    pixelSize(w, h);
+    if (w <= 0 || h <= 0 || (w == m_lastPixelWidth && h == m_lastPixelHeight)) return;
+    m_lastPixelWidth = w;
+    m_lastPixelHeight = h;
+    // The fixed-height policy turns the new shape into the visible area.
+    session.setFrameSize(float(w), float(h));
+}
+
+eng::Vec2 Window::toDesign(float windowX, float windowY) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    pixelSize(pw, ph);
+    float sx = ww > 0 ? float(pw) / float(ww) : 1.f;
+    float sy = wh > 0 ? float(ph) / float(wh) : 1.f;
+    return eng::Director::getInstance()->convertFramePointToDesign(eng::Vec2(windowX * sx, windowY * sy));
+}
+
+int Window::touchIdForFinger(int64_t finger, bool create) {
+    auto it = m_fingers.find(finger);
+    if (it != m_fingers.end()) return it->second;
+    if (!create) return -1;
+    int id = 1;
+    for (;;) {
+        bool used = false;
+        for (const auto& [f, t] : m_fingers) used = used || t == id;
+        if (!used) break;
+        ++id;
+    }
+    m_fingers[finger] = id;
+    return id;
+}
+
+bool Window::pumpEvents(Session& session) {
+    syncFrameSize(session);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, session);
+    syncFrameSize(session);
+    return !m_closed;
+}
+
+void Window::handle(const SDL_Event& e, Session& session) {
+    switch (e.type) {
+    case SDL_QUIT:
+        m_closed = true;
+        session.quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: syncFrameSize(session); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_minimized = true;
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The session cancels the touches still down; forget them here too.
+            m_mouseDown = false;
+            m_fingers.clear();
+            session.enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            m_minimized = false;
+            session.enterForeground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!m_minimized) session.enterForeground();
+            break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || session.isInBackground()) break;
+        m_mouseDown = true;
+        session.touch(TouchPhase::Began, 0, toDesign(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+        session.touch(TouchPhase::Moved, 0, toDesign(float(e.motion.x), float(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+        m_mouseDown = false;
+        session.touch(TouchPhase::Ended, 0, toDesign(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (session.isInBackground()) break;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        const float x = e.tfinger.x * float(ww);
+        const float y = e.tfinger.y * float(wh);
+        const int64_t finger = int64_t(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            session.touch(TouchPhase::Began, touchIdForFinger(finger, true), toDesign(x, y));
+        } else if (e.type == SDL_FINGERMOTION) {
+            int id = touchIdForFinger(finger, false);
+            if (id >= 0) session.touch(TouchPhase::Moved, id, toDesign(x, y));
+        } else {
+            int id = touchIdForFinger(finger, false);
+            if (id >= 0) session.touch(TouchPhase::Ended, id, toDesign(x, y));
+            m_fingers.erase(finger);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        eng::KeyCode code = keyCodeFor(e.key.keysym.sym);
+        if (code == eng::KeyCode::NONE) break;
+        eng::Director::getInstance()->getEventDispatcher()->queueKey(code, e.type == SDL_KEYDOWN);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Window::paceFrame(uint64_t frameStart) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const double elapsed = double(SDL_GetPerformanceCounter() - frameStart) / freq;
+    const double target = 1.0 / 60.0;
+    if (elapsed < target) SDL_Delay(uint32_t((target - elapsed) * 1000.0));
+}
+
+} // namespace host

@@ -1,0 +1,170 @@
+// Plays scripts through the real brisko program, headless, and checks what a
+// run leaves behind: the Java log, the stored keys and the screenshots.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/scene/Image.h"
+
+namespace fs = std::filesystem;
+
+#ifndef BRISKO_EXE
+#define BRISKO_EXE ""
+#endif
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;   // stdout and stderr together
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(BRISKO_EXE).empty() || !fs::exists(BRISKO_EXE)) GTEST_SKIP() << "brisko is not built";
+        m_dir = fs::temp_directory_path() /
+                ("brisko_e2e_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        if (!HasFailure() && !m_dir.empty()) fs::remove_all(m_dir);
+    }
+
+    fs::path scriptFile(const std::string& name) const {
+        return fs::path(BRISKO_SOURCE_DIR) / "tests" / "host" / "scripts" / name;
+    }
+
+    // Runs brisko headless with a fresh data folder inside the test's folder.
+    Result brisko(const std::vector<std::string>& args) {
+        std::string cmd = "cd '" + m_dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                          std::string(BRISKO_EXE) + "'";
+        for (const auto& a : args) cmd += " '" + a + "'";
+        cmd += " 2>&1";
+        Result r;
+        std::FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+    Result play(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--script", scriptFile(script).string(), "--data-dir",
+                                         (m_dir / "data").string(), "--java-log", (m_dir / "java.log").string(),
+                                         "--seed", "7", "--date", "2026-03-02T10:00:00", "--lang", "en",
+                                         "--out", m_dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return brisko(args);
+    }
+
+    std::vector<Json::Value> javaLog() const {
+        std::vector<Json::Value> out;
+        std::ifstream in(m_dir / "java.log");
+        std::string line;
+        while (std::getline(in, line)) {
+            Json::Value v;
+            Json::CharReaderBuilder b;
+            std::string errs;
+            std::istringstream l(line);
+            EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << "not one JSON object a line: " << line;
+            out.push_back(v);
+        }
+        return out;
+    }
+    Json::Value storeDump(const std::string& name) const {
+        Json::Value v;
+        std::ifstream in(m_dir / name);
+        Json::CharReaderBuilder b;
+        std::string errs;
+        EXPECT_TRUE(Json::parseFromStream(b, in, &v, &errs)) << errs;
+        return v;
+    }
+    // Distinct colours in a screenshot (a blank one has one).
+    std::set<uint32_t> colours(const std::string& name) const {
+        std::set<uint32_t> out;
+        eng::Ref<eng::Image> img = eng::Image::create();
+        EXPECT_TRUE(img->initWithImageFile((m_dir / name).string())) << name;
+        for (int y = 0; y < img->getHeight(); y += 4)
+            for (int x = 0; x < img->getWidth(); x += 4) {
+                eng::Color4B c = img->getPixel(x, y);
+                out.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return out;
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, BootsAndTakesANonBlankScreenshot) {
+    Result r = play("boot.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(fs::exists(m_dir / "boot.png")) << r.output;
+    EXPECT_GT(colours("boot.png").size(), 1u) << "the screenshot is blank";
+    // The store was set by the script and reaches the dump with its type.
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["E2E_MARK"]["type"].asString(), "int");
+    EXPECT_EQ(store["E2E_MARK"]["value"].asInt(), 41);
+    EXPECT_TRUE(fs::exists(m_dir / "java.log"));
+    for (const Json::Value& line : javaLog()) EXPECT_TRUE(line.isMember("class") || line.isMember("native"));
+}
+
+TEST_F(EndToEndTest, BadScriptStopsBeforePlayingWithItsLine) {
+    std::ofstream(m_dir / "bad.brisko") << "wait 1\nshot a.png\njump 3\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "bad.brisko").string(), "--data-dir", (m_dir / "data").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("bad.brisko:3: unknown command 'jump'"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(m_dir / "a.png")) << "nothing of a bad script runs";
+}
+
+TEST_F(EndToEndTest, BadCommandLine) {
+    Result r = brisko({"--lang", "fr"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--lang"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, ProgressSurvivesARestart) {
+    ASSERT_EQ(play("boot.brisko").status, 0);
+    std::ofstream(m_dir / "second.brisko") << "wait 0.1\ndump-store second.json\nquit\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "second.brisko").string(), "--data-dir",
+                    (m_dir / "data").string(), "--out", m_dir.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(storeDump("second.json")["E2E_MARK"]["value"].asInt(), 41);
+}
+
+TEST_F(EndToEndTest, NoDisplayPlaysTheDemo) {
+    // No display and no script: the bundled demo plays headless.
+    std::string cmd = "cd '" + m_dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                      std::string(BRISKO_EXE) + "' --data-dir '" + (m_dir / "data").string() + "' 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    EXPECT_NE(out.find("playing the demo headless, screenshots in"), std::string::npos) << out;
+    const fs::path shots = m_dir / "data" / "demo-run" / "shots";
+    ASSERT_TRUE(fs::is_directory(shots)) << out;
+    size_t pngs = 0;
+    for (const auto& e : fs::directory_iterator(shots)) pngs += e.path().extension() == ".png";
+    EXPECT_GE(pngs, 1u);
+}
