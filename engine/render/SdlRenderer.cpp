@@ -55,6 +55,11 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     SDL_RenderClear(m_renderer);
 }
 
+void SdlRenderer::beginFrameWithoutClear() {
+    m_clips.clear();
+    if (m_renderer) SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
 void SdlRenderer::endFrame() {
     if (m_renderer) SDL_RenderFlush(m_renderer);
 }

@@ -20,6 +20,8 @@ public:
     ~SdlRenderer() override;
 
     void beginFrame(const Color4B& clearColor) override;
+    // Begins a frame that draws over what the target already shows.
+    void beginFrameWithoutClear();
     void submit(const DrawCommand& cmd) override;
     void endFrame() override;
 
