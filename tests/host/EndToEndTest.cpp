@@ -121,6 +121,9 @@ TEST_F(EndToEndTest, BootsAndTakesANonBlankScreenshot) {
     Json::Value store = storeDump("store.json");
     EXPECT_EQ(store["E2E_MARK"]["type"].asString(), "int");
     EXPECT_EQ(store["E2E_MARK"]["value"].asInt(), 41);
+    // The game started as on a phone: a fresh install wrote its first-run keys.
+    EXPECT_TRUE(store["IS_FIRST_IN_APP_NEED_SETT"]["value"].asBool());
+    EXPECT_EQ(store["InGamecCounts"]["value"].asInt(), 1);
     EXPECT_TRUE(fs::exists(m_dir / "java.log"));
     for (const Json::Value& line : javaLog()) EXPECT_TRUE(line.isMember("class") || line.isMember("native"));
 }
@@ -145,7 +148,9 @@ TEST_F(EndToEndTest, ProgressSurvivesARestart) {
     Result r = brisko({"--headless", "--script", (m_dir / "second.brisko").string(), "--data-dir",
                     (m_dir / "data").string(), "--out", m_dir.string()});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(storeDump("second.json")["E2E_MARK"]["value"].asInt(), 41);
+    Json::Value store = storeDump("second.json");
+    EXPECT_EQ(store["E2E_MARK"]["value"].asInt(), 41);
+    EXPECT_EQ(store["InGamecCounts"]["value"].asInt(), 2) << "the second start counts on the first";
 }
 
 TEST_F(EndToEndTest, NoDisplayPlaysTheDemo) {
