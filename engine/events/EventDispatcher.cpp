@@ -209,6 +209,12 @@ std::vector<Ref<EventListener>> EventDispatcher::collect(EventListener::Type typ
     return out;
 }
 
+std::vector<Ref<EventListener>> EventDispatcher::getDeliverableListeners(EventListener::Type type) {
+    auto listeners = collect(type);
+    std::erase_if(listeners, [this](const Ref<EventListener>& l) { return !isDeliverable(l); });
+    return listeners;
+}
+
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& p) { dispatchTouch(Phase::Began, id, p); }
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& p) { dispatchTouch(Phase::Moved, id, p); }
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& p) { dispatchTouch(Phase::Ended, id, p); }

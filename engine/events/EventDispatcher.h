@@ -55,6 +55,10 @@ public:
     void queueKey(KeyCode code, bool pressed);
     void flushQueuedInput();
 
+    // The listeners of a type that would hear an event now, in delivery
+    // order; for events raised outside the dispatcher (physics contacts).
+    std::vector<Ref<EventListener>> getDeliverableListeners(EventListener::Type type);
+
     size_t getListenerCount() const;
     size_t getListenerCountForTarget(const Node* node) const;
     const Touch* getActiveTouch(int id) const;
@@ -80,7 +84,7 @@ private:
 
     std::vector<Ref<EventListener>> m_fixed;
     std::unordered_map<const Node*, std::vector<Ref<EventListener>>> m_byNode;
-    size_t m_sceneGraphCounts[3] = {0, 0, 0};
+    size_t m_sceneGraphCounts[4] = {0, 0, 0, 0};
     std::unordered_map<int, Ref<Touch>> m_touches;
     std::vector<QueuedInput> m_queue;
     uint64_t m_nextOrder = 0;

@@ -2,7 +2,7 @@
 // Base of every listener. A listener is registered with the dispatcher either
 // for a node (scene-graph priority: front-most node first, and only while the
 // node is in the running scene and not paused) or with a fixed priority.
-#include <vector>
+#include <cstdint>
 
 #include "engine/base/Object.h"
 
@@ -12,7 +12,7 @@ class Node;
 
 class EventListener : public Object {
 public:
-    enum class Type { TouchOneByOne, TouchAllAtOnce, Keyboard };
+    enum class Type { TouchOneByOne, TouchAllAtOnce, Keyboard, PhysicsContact };
 
     Type getType() const { return m_type; }
     void setEnabled(bool enabled) { m_enabled = enabled; }

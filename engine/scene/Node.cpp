@@ -30,6 +30,7 @@ Node::Node() = default;
 bool Node::init() { return true; }
 
 Node::~Node() {
+    if (m_physicsBody) setPhysicsBody(nullptr);   // the body must not keep a dead node
     for (auto& child : m_children) child->m_parent = nullptr;
     Director* director = Director::getInstance();
     director->getScheduler()->unscheduleAllForTarget(this);

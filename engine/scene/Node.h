@@ -16,6 +16,7 @@
 namespace eng {
 
 class Action;
+class PhysicsBody;
 class Renderer;
 class Touch;
 
@@ -165,6 +166,11 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
 
+    // Physics: the body is retained and, once this node is in a physics
+    // scene, follows the node's world transform (engine/physics).
+    void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return m_physicsBody; }
+
     // Order of arrival among siblings (set when added or re-ordered).
     uint64_t getOrderOfArrival() const { return m_orderOfArrival; }
     void sortAllChildren() const;
@@ -202,6 +208,8 @@ protected:
     Color3B m_color = Color3B::WHITE;
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
+
+    PhysicsBody* m_physicsBody = nullptr;   // retained by setPhysicsBody
 
     bool m_running = false;
     bool m_paused = false;   // pause() without a resume() since; also set while out of the tree
