@@ -29,8 +29,10 @@ bool CoreHooks::callShowMessageView(eng::Node* parent, int z, const std::string&
 
 eng::Scene* CoreHooks::callCreateLoadingScene() {
     if (!get().createLoadingScene) {
-        eng::logWarning("no loading scene is installed");
+        eng::logWarning("no loading scene is installed; the splash stays");
         return nullptr;
     }
-    return get().createLoadingScene();
+    eng::Scene* scene = get().createLoadingScene();
+    if (!scene) eng::logWarning("the loading scene could not be built; the splash stays");
+    return scene;
 }

@@ -44,9 +44,6 @@ bool LuanchScene::init() {
 
 void LuanchScene::showLoadingScene() {
     eng::Scene* next = CoreHooks::callCreateLoadingScene();
-    if (!next) {
-        eng::logWarning("no loading scene to follow the splash");
-        return;
-    }
+    if (!next) return;   // logged by the hook; the splash stays
     eng::Director::getInstance()->replaceScene(next);
 }
