@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 class BitmapFont : public Object {
 public:

@@ -12,12 +12,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextStyle.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
 
 class BitmapFont;
-class Texture2D;
-
 class Label : public Node {
 public:
     static Label* create();

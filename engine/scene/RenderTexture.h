@@ -11,12 +11,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
 
 class SdlOffscreenRenderer;
-class Texture2D;
-
 class RenderTexture : public Node {
 public:
     static RenderTexture* create(int width, int height);

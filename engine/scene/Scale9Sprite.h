@@ -8,12 +8,11 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
 
 class SpriteFrame;
-class Texture2D;
-
 class Scale9Sprite : public Node {
 public:
     static Scale9Sprite* create();

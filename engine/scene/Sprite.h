@@ -8,12 +8,11 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
 
 class SpriteFrame;
-class Texture2D;
-
 class Sprite : public Node {
 public:
     static Sprite* create();

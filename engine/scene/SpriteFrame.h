@@ -7,10 +7,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 class SpriteFrame : public Object {
 public:

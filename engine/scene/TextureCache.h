@@ -5,12 +5,11 @@
 #include <unordered_map>
 
 #include "engine/base/Object.h"
+#include "engine/scene/Texture2D.h"
 
 namespace eng {
 
 class Image;
-class Texture2D;
-
 class TextureCache {
 public:
     static TextureCache* getInstance();
