@@ -1,5 +1,7 @@
 #include "engine/scene/Director.h"
 
+#include "engine/platform/Device.h"
+
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -209,6 +211,9 @@ void Director::mainLoop(float dt) {
     //   6. deferred release of everything nobody kept
     //   7. drawing, when there is a renderer
     if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
+    // A pinned clock (tests, scripted runs) moves on with the frames, paused or not,
+    // as the wall clock would.
+    Device::advanceClock(dt);
     drainEngineQueue(true);
     if (m_endRequested) {
         if (!m_purged) {
