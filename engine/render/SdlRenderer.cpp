@@ -29,7 +29,10 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns) : m_renderer(renderer), m_owns(owns) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns) : m_renderer(renderer), m_owns(owns) {
+    SDL_RendererInfo info;
+    if (m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() { destroyNow(); }
 
@@ -130,6 +133,24 @@ void SdlRenderer::submit(const DrawCommand& cmd) {
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    }
+    if (tex && m_software) {
+        // The software renderer copies two triangles that form an upright
+        // rectangle as one texture rectangle, which is wrong when the
+        // picture is turned (texture u follows screen y). Nudging a corner
+        // off the grid keeps those on the triangle path.
+        for (size_t i = 0; i + 2 < n; i += 3) {
+            const SDL_Vertex &a = out[i], &b = out[i + 1], &c = out[i + 2];
+            float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+            float e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
+            float det = e1x * e2y - e1y * e2x;
+            if (det == 0.f) continue;
+            float f1u = b.tex_coord.x - a.tex_coord.x, f2u = c.tex_coord.x - a.tex_coord.x;
+            float f1v = b.tex_coord.y - a.tex_coord.y, f2v = c.tex_coord.y - a.tex_coord.y;
+            float dudy = (f2u * e1x - f1u * e2x) / det;
+            float dvdx = (f1v * e2y - f2v * e1y) / det;
+            if (std::fabs(dudy) > 1e-6f || std::fabs(dvdx) > 1e-6f) out[i].position.x += 0.01f;
+        }
     }
     if (SDL_RenderGeometry(m_renderer, tex, out, static_cast<int>(n), nullptr, 0) != 0)
         logError("SdlRenderer: drawing failed: %s", SDL_GetError());

@@ -44,6 +44,7 @@ private:
 
     SDL_Renderer* m_renderer;
     bool m_owns;
+    bool m_software = false;   // SDL's software renderer draws upright quads as copies
     std::unordered_map<uint64_t, Upload> m_uploads;
     std::vector<uint8_t> m_scratch;   // SDL_Vertex staging, reused across submits
 };

@@ -24,6 +24,7 @@ public:
     void setArchiveKey(const uint32_t key[4]);
     void setArchiveKey(const SheetArchive::Key& key);
     bool hasArchiveKey() const { return m_hasKey; }
+    void clearArchiveKey() { m_hasKey = false; m_key = {}; }
 
     // The texture named by the plist's metadata (relative to the plist), else
     // the plist's name with ".png". False when nothing could be added.

@@ -28,7 +28,7 @@ HarnessExtension g_media(
         h.director()->setRenderer(&m->renderer);
     },
     [](Harness& h) {
-        if (h.director()->getRenderer() == renderer()) h.director()->setRenderer(nullptr);
+        if (h.director()->getRenderer() == recordingRenderer()) h.director()->setRenderer(nullptr);
         AudioEngine::getInstance()->setBackend(nullptr);
         purgeMediaCaches();
     });
@@ -38,21 +38,22 @@ HarnessExtension g_media(
 void purgeMediaCaches() {
     AnimationCache::getInstance()->removeAllAnimations();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
+    SpriteFrameCache::getInstance()->clearArchiveKey();
     BitmapFont::purgeCache();
     TextureCache::getInstance()->removeAllTextures();
 }
 
 RecordingMedia* RecordingMedia::get(Harness& harness) { return harness.extra<RecordingMedia>(kKey); }
 
-RecordingRenderer* RecordingMedia::renderer() {
+RecordingRenderer* recordingRenderer() {
     Harness* h = Harness::current();
-    RecordingMedia* m = h ? get(*h) : nullptr;
+    RecordingMedia* m = h ? RecordingMedia::get(*h) : nullptr;
     return m ? &m->renderer : nullptr;
 }
 
-AudioRecorder* RecordingMedia::audio() {
+AudioRecorder* recordingAudio() {
     Harness* h = Harness::current();
-    RecordingMedia* m = h ? get(*h) : nullptr;
+    RecordingMedia* m = h ? RecordingMedia::get(*h) : nullptr;
     return m ? m->audio : nullptr;
 }
 

@@ -2,7 +2,7 @@
 // The harness's media: every test gets a recording renderer set on the
 // Director and a recording audio back end, and the media caches (textures,
 // sprite frames, bitmap fonts, animations) start empty. Reach them with
-// RecordingMedia::renderer() / audio() while a harness lives.
+// recordingRenderer() / recordingAudio() while a harness lives.
 #include "engine/platform/AudioRecorder.h"
 #include "engine/render/RecordingRenderer.h"
 
@@ -15,10 +15,11 @@ struct RecordingMedia {
     AudioRecorder* audio = nullptr;   // owned by the AudioEngine
 
     static RecordingMedia* get(Harness& harness);
-    // Of the live harness (null without one).
-    static RecordingRenderer* renderer();
-    static AudioRecorder* audio();
 };
+
+// Of the live harness (null without one).
+RecordingRenderer* recordingRenderer();
+AudioRecorder* recordingAudio();
 
 // Empties the process-wide media caches (textures, frames, fonts, animations).
 void purgeMediaCaches();

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/render/MediaFixture.h"
+
+namespace eng::test {
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+TEST_F(MediaTest, TintedSpriteCoversItsBoxOnly) {
+    writeSolidPng("white.png", 10, 10, kWhite);
+    Ref<Node> root(Node::create());
+    Sprite* s = Sprite::create("white.png");
+    ASSERT_TRUE(s);
+    s->setPosition(50, 50);
+    s->setScale(2.f);
+    s->setColor(Color3B(255, 0, 0));
+    root->addChild(s);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 50, 50, kRed);
+    EXPECT_PIXEL(r, 41, 41, kRed);
+    EXPECT_PIXEL(r, 59, 59, kRed);
+    EXPECT_PIXEL(r, 62, 50, kBlack);
+    EXPECT_PIXEL(r, 50, 38, kBlack);
+    // Half opacity blends over the black ground.
+    s->setOpacity(128);
+    r = render(root);
+    EXPECT_PIXEL(r, 50, 50, Color4B(128, 0, 0, 255));
+}
+
+TEST_F(MediaTest, FlippedSpriteMirrorsItsPicture) {
+    // Left half red, right half blue.
+    writePng("halves.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    Ref<Node> root(Node::create());
+    Sprite* s = Sprite::create("halves.png");
+    s->setPosition(100, 100);
+    s->setScale(4.f);
+    root->addChild(s);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 70, 100, kRed);
+    EXPECT_PIXEL(r, 130, 100, kBlue);
+    s->setFlippedX(true);
+    r = render(root);
+    EXPECT_PIXEL(r, 70, 100, kBlue);
+    EXPECT_PIXEL(r, 130, 100, kRed);
+}
+
+TEST_F(MediaTest, TextureRectLargerThanPlainImageStretchesIt) {
+    writeSolidPng("white_node.png", 4, 4, kWhite);
+    Ref<Node> root(Node::create());
+    Sprite* block = Sprite::create("white_node.png", Rect(0, 0, 120, 20));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->getContentSize(), Size(120, 20));
+    block->setPosition(100, 100);
+    block->setColor(Color3B(0, 255, 0));
+    root->addChild(block);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 42, 100, kGreen);
+    EXPECT_PIXEL(r, 158, 108, kGreen);
+    EXPECT_PIXEL(r, 100, 113, kBlack);
+}
+
+TEST_F(MediaTest, NineSliceKeepsCornersAtPreferredSize) {
+    // 30x30: a 10-pixel red frame round a green middle.
+    writePng("box.png", 30, 30, [](int x, int y) {
+        bool frame = x < 10 || x >= 20 || y < 10 || y >= 20;
+        return frame ? kRed : kGreen;
+    });
+    Ref<Node> root(Node::create());
+    Scale9Sprite* box = Scale9Sprite::create("box.png");
+    ASSERT_TRUE(box);
+    box->setPreferredSize(Size(160, 80));
+    EXPECT_EQ(box->getContentSize(), Size(160, 80));
+    box->setPosition(100, 100);   // spans 20..180 x 60..140
+    root->addChild(box);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 25, 100, kRed);     // left edge, 5 in
+    EXPECT_PIXEL(r, 175, 100, kRed);    // right edge, 5 in
+    EXPECT_PIXEL(r, 100, 135, kRed);    // top edge
+    EXPECT_PIXEL(r, 100, 65, kRed);     // bottom edge
+    EXPECT_PIXEL(r, 35, 100, kGreen);   // 15 in: the frame stays 10 wide
+    EXPECT_PIXEL(r, 100, 100, kGreen);
+    EXPECT_PIXEL(r, 100, 125, kGreen);
+    EXPECT_PIXEL(r, 185, 100, kBlack);
+    EXPECT_PIXEL(r, 100, 145, kBlack);
+}
+
+TEST_F(MediaTest, LabelInkLiesInsideItsBoundingBox) {
+    Ref<Node> root(Node::create());
+    Label* label = Label::createWithSystemFont("Hello", "Helvetica-Light", 30);
+    ASSERT_TRUE(label);
+    label->setPosition(100, 100);
+    root->addChild(label);
+    Rect box = label->getBoundingBox();
+    EXPECT_GT(box.size.width, 40.f);
+    EXPECT_GT(box.size.height, 20.f);
+    auto r = render(root);
+    std::vector<uint8_t> px = r->readPixels();
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, inked = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (px[(static_cast<size_t>(y) * 200 + x) * 4] > 40) {
+                ++inked;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GT(inked, 50);
+    // Pixel rows run downwards: design y = 200 - row.
+    EXPECT_GE(minX, box.getMinX() - 1);
+    EXPECT_LE(maxX, box.getMaxX() + 1);
+    EXPECT_GE(200 - maxY - 1, box.getMinY() - 1);
+    EXPECT_LE(200 - minY, box.getMaxY() + 1);
+    // The ink fills a fair part of the box, not a corner of it.
+    EXPECT_GT(maxX - minX, box.size.width * 0.7f);
+}
+
+TEST_F(MediaTest, ClippingNodeHidesWhatLiesOutsideItsStencil) {
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned 180 degrees" : "upright");
+        Ref<Node> root(Node::create());
+        ClippingNode* clip = ClippingNode::create();
+        DrawNode* stencil = DrawNode::create();
+        Vec2 corners[4] = {Vec2(20, 20), Vec2(80, 20), Vec2(80, 60), Vec2(20, 60)};
+        stencil->drawPolygon(corners, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+        clip->setStencil(stencil);
+        clip->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 200, 200));
+        root->addChild(clip);
+        if (turned) {
+            // Half a turn about the origin, then moved to the far corner.
+            clip->setPosition(200, 200);
+            clip->setRotation(180.f);
+        }
+        auto r = render(root);
+        // Upright the window is 20..80 x 20..60; turned, 120..180 x 140..180.
+        float ox = turned ? 200 - 50 : 50, oy = turned ? 200 - 40 : 40;
+        EXPECT_PIXEL(r, ox, oy, kBlue);
+        EXPECT_PIXEL(r, ox - 27, oy - 17, kBlue);
+        EXPECT_PIXEL(r, ox + 27, oy + 17, kBlue);
+        EXPECT_PIXEL(r, ox - 33, oy, kBlack);
+        EXPECT_PIXEL(r, ox + 33, oy, kBlack);
+        EXPECT_PIXEL(r, ox, oy + 23, kBlack);
+        EXPECT_PIXEL(r, ox, oy - 23, kBlack);
+    }
+}
+
+TEST_F(MediaTest, InvertedClippingShowsOnlyOutside) {
+    Ref<Node> root(Node::create());
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(50, 50), Vec2(150, 150), Color4F(1, 1, 1, 1));
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 200, 200));
+    root->addChild(clip);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 100, 100, kBlack);
+    EXPECT_PIXEL(r, 20, 100, kBlue);
+    EXPECT_PIXEL(r, 100, 180, kBlue);
+    EXPECT_PIXEL(r, 180, 20, kBlue);
+}
+
+TEST_F(MediaTest, ProgressBarAtHalfFillsFromTheLeft) {
+    writeSolidPng("white_node.png", 4, 4, kWhite);
+    Ref<Node> root(Node::create());
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("white_node.png", Rect(0, 0, 100, 10)));
+    ASSERT_TRUE(bar);
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(100, 100);   // spans 50..150
+    root->addChild(bar);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 55, 100, kWhite);
+    EXPECT_PIXEL(r, 97, 100, kWhite);
+    EXPECT_PIXEL(r, 103, 100, kBlack);
+    EXPECT_PIXEL(r, 145, 100, kBlack);
+    bar->setPercentage(150);   // clamped
+    EXPECT_EQ(bar->getPercentage(), 100.f);
+    r = render(root);
+    EXPECT_PIXEL(r, 145, 100, kWhite);
+}
+
+TEST_F(MediaTest, RadialProgressSweepsClockwiseFromTwelve) {
+    writeSolidPng("white.png", 100, 100, kWhite);
+    Ref<Node> root(Node::create());
+    ProgressTimer* dial = ProgressTimer::create(Sprite::create("white.png"));
+    dial->setType(ProgressTimer::Type::RADIAL);
+    dial->setPercentage(25);
+    dial->setPosition(100, 100);
+    root->addChild(dial);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 130, 130, kWhite);   // top right quarter
+    EXPECT_PIXEL(r, 70, 130, kBlack);
+    EXPECT_PIXEL(r, 130, 70, kBlack);
+    EXPECT_PIXEL(r, 70, 70, kBlack);
+}
+
+} // namespace
+} // namespace eng::test
