@@ -11,6 +11,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/RecordingMedia.h"
 
 namespace eng::test {
 
