@@ -1,0 +1,95 @@
+#pragma once
+// The classic lane runner (mode 100001): n stacked lanes (n = the
+// difficulty), a row of heroes standing on each lane's line, blocks of
+// random size coming along every lane; tapping a lane makes its row jump,
+// front hero first. A hero touching a block crashes, and the run frame makes
+// an offer or ends the run. The score is the time survived. A stored switch
+// turns the run around (heroes on the right, blocks from the left).
+// Everything moves by fixed steps per frame; only the score clock uses the
+// frame time. The same class is meant to play the online classic match
+// (mode 0); the lane geometry, spawner and probes live in helpers the
+// sibling lane modes share.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "game/run/BaseGameLayer.h"
+#include "game/run/LaneGeometry.h"
+#include "game/run/LaneSpawner.h"
+
+namespace eng {
+class Event;
+class Label;
+class Scale9Sprite;
+class Scene;
+class Sprite;
+class Touch;
+}
+
+class GameScene : public BaseGameLayer {
+public:
+    static constexpr int kModeId = 100001;
+    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
+    static constexpr int kHeroCount = 10;
+
+    static eng::Scene* createScene();
+    static GameScene* create();
+
+    GameScene();
+    ~GameScene() override;
+    bool init() override;
+
+    void initData();
+    void updateGame(float dt);
+    void checkAndAddObjects();
+    void checkAndAddObjectsByRevise();
+    eng::Scale9Sprite* addBlock(float x, float y, int lane);
+    eng::Scale9Sprite* addNewBlockBody(const eng::Vec2& position = eng::Vec2(), bool flag = false, float a = 0.f,
+                                       float b = 0.f);
+    bool movingObjects();
+    void checkHit();
+    void checkConis();
+    void addCoins(const eng::Vec2& position);
+    bool touchInHeroIndex(int lane);
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void updateHeroBlinkAction();
+    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
+                                                   bool flag, float a, float b);
+    void toResume(eng::Object* sender) {}
+    void tobackground(eng::Object* sender);
+
+    // The run's state, in declaration order.
+    int m_laneCount = 0;
+    bool m_isMatchOver = false;
+    bool m_isReverseRun = false;
+    int m_heroIndex = 0;
+    eng::Label* m_scoreLabel = nullptr;   // child
+    eng::Rect m_visibleRect;
+    std::array<eng::Size, kMaxLanes> m_heroSizes{};
+    std::array<float, kMaxLanes + 1> m_laneY{};
+    double m_useTime = 0.0;
+    std::array<std::vector<eng::Ref<eng::Sprite>>, kMaxLanes> m_heroRows;
+    std::array<std::vector<eng::Ref<eng::Scale9Sprite>>, kMaxLanes> m_blockRows;
+    eng::Sprite* m_coin = nullptr;        // child, or null
+
+    const LaneGeometry& lanes() const { return m_lanes; }
+    const LaneSpawner& spawner() const { return m_spawner; }
+    // The 0-based hero whose rules apply in a lane: the lane's hero of the
+    // mixed line-up, or the chosen hero.
+    int laneHero(int lane) const { return m_laneHero[static_cast<size_t>(lane)]; }
+
+private:
+    void chooseHeroes();
+    void buildLane(int lane, int rowLength);
+    void crash(eng::Sprite* hero);
+    void collectCoin();
+    int rowLength() const;
+    eng::Scale9Sprite* blockBody(const eng::Size& size);
+
+    LaneGeometry m_lanes;
+    LaneSpawner m_spawner;
+    bool m_isMixed = false;
+    std::array<int, kMaxLanes> m_laneHero{};
+    eng::Size m_blockMin, m_blockMax;   // from the reference hero frame
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The rules every lane runner shares about heroes and blocks: the three
+// probes a hero is hit through, the range of block sizes, the height of a
+// jump and the cascade in which a row of heroes jumps. Stateless.
+#include <array>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+
+namespace eng {
+class Sprite;
+}
+
+class LaneRules {
+public:
+    // Tags on heroes: standing, front hero of a jumping row; and the tag of
+    // the jump action.
+    static constexpr int kTagStanding = 99;
+    static constexpr int kTagJumping = 101;
+    static constexpr int kTagJumpAction = 100;
+    // The row can jump again once its front hero's feet are this close to the line.
+    static constexpr float kLandedTolerance = 10.f;
+    static constexpr float kJumpDelayStep = 0.06f;
+    static constexpr float kJumpRise = 0.3f;
+    static constexpr float kJumpFall = 0.4f;
+    // Blocks and coin move this far each frame, whatever the frame time.
+    static constexpr float kStep = 8.3f;
+
+    // The probes of a hero centred at `centre` with size `size`, in test
+    // order: back foot, front foot, low centre (one sixth of its height
+    // above its feet). Heroes 1, 3 and 7 (0-based) have their back foot
+    // further forward, except in the reverse run.
+    static std::array<eng::Vec2, 3> probes(const eng::Vec2& centre, const eng::Size& size, int heroIndex,
+                                           bool reverseRun);
+    // The first probe inside the box (edges included) means a hit.
+    static bool hits(const std::array<eng::Vec2, 3>& probes, const eng::Rect& box);
+
+    // The largest block of a run with `laneCount` lanes, from the size of
+    // the reference hero frame; the smallest is half that frame each way.
+    static eng::Size maxBlockSize(int laneCount, const eng::Size& reference);
+    static eng::Size minBlockSize(const eng::Size& reference);
+    // A fresh random size between the two (width drawn first).
+    static eng::Size randomBlockSize(const eng::Size& minSize, const eng::Size& maxSize);
+
+    // How high a row jumps: three times the front hero's height, less with
+    // five or six lanes, less again for hero 7.
+    static float jumpHeight(float heroHeight, int laneCount, int heroIndex);
+    // The jump of one row: the front hero (last) at once, each one behind it
+    // 0.06 s later; each rises `height` in 0.3 s (sine out), falls back in
+    // 0.4 s (sine in) and is tagged standing again when down.
+    static void runRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float height);
+};

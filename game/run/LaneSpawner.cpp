@@ -1,0 +1,72 @@
+#include "game/run/LaneSpawner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Random.h"
+
+namespace {
+
+float r() { return eng::randomFraction(); }
+
+} // namespace
+
+LaneSpawner::Rules LaneSpawner::classicRules(int laneCount) {
+    Rules rules;
+    if (laneCount == 2) {
+        rules.spawnOffset = 50.f;
+        rules.laterGapBase = 426.667f;
+        rules.laterGapSpread = 160.f;
+    } else {
+        rules.spawnOffset = 100.f * static_cast<float>(laneCount);
+    }
+    return rules;
+}
+
+float LaneSpawner::firstGap() const { return m_rules.firstGapBase + m_rules.firstGapSpread * r(); }
+
+float LaneSpawner::laterGap() const { return m_rules.laterGapBase + m_rules.laterGapSpread * r(); }
+
+void LaneSpawner::step(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
+                       const Spawn& spawn) {
+    const float right = visible.getMaxX();
+    float x = spawnX(visible);
+    endLane = std::min(endLane, static_cast<int>(m_gaps.size()));
+    for (int i = std::max(firstLane, 0); i < endLane; ++i) {
+        float& gap = m_gaps[static_cast<size_t>(i)];
+        float newest = 0.f;
+        if (!newestX(i, newest)) {
+            if (r() > 0.5f) {
+                // The staggered point stays in force for the lanes above.
+                x = right + x * r();
+                gap = firstGap();
+                spawn(i, x);
+            }
+        } else if (x - newest > gap) {
+            gap = laterGap();
+            spawn(i, x);
+        }
+    }
+}
+
+void LaneSpawner::stepReverse(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
+                              const Spawn& spawn) {
+    const float left = visible.getMinX();
+    const float right = visible.getMaxX();
+    float x = spawnXReverse(visible);
+    endLane = std::min(endLane, static_cast<int>(m_gaps.size()));
+    for (int i = std::max(firstLane, 0); i < endLane; ++i) {
+        float& gap = m_gaps[static_cast<size_t>(i)];
+        float newest = 0.f;
+        if (!newestX(i, newest)) {
+            if (r() > 0.5f) {
+                x = left - std::fabs(right - x) * r();
+                gap = firstGap();
+                spawn(i, x);
+            }
+        } else if (newest > x && std::fabs(newest - x) > gap) {
+            gap = laterGap();
+            spawn(i, x);
+        }
+    }
+}
