@@ -13,6 +13,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/AudioSilentBackend.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
@@ -217,7 +219,11 @@ bool Session::start(std::string& error) {
     eng::JavaBridge::setJavaSide(m_java);
 
     eng::Director* director = eng::Director::getInstance();
-    if (m_headless) director->setFrameSize(kHeadlessWidth, kHeadlessHeight);
+    if (m_headless) {
+        director->setFrameSize(kHeadlessWidth, kHeadlessHeight);
+        // No sound device is ever opened headless.
+        eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::AudioSilentBackend>());
+    }
 
     if (!startGame(error)) return false;
     m_started = true;
@@ -246,7 +252,7 @@ bool Session::startGame(std::string& error) {
 void Session::frame(double dt) {
     if (!m_started || m_shutDown) return;
     m_java->tick(dt);
-    eng::Device::advanceClock(dt);
+    // The Director moves a pinned clock on with the frame.
     eng::Director::getInstance()->mainLoop(float(dt));
 }
 
@@ -266,6 +272,7 @@ void Session::shutDown() {
     director->setRenderer(nullptr);
     m_shotRenderer.reset();
     m_app.reset();
+    eng::AudioEngine::getInstance()->end();
     eng::UserDefault::getInstance()->flush();
     eng::ReleasePool::getInstance()->drain();
 }
