@@ -1,0 +1,95 @@
+#include "game/screens/ScreenKit.h"
+
+#include "engine/actions/Action.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "game/core/GameKeys.h"
+#include "game/core/SingletonState.h"
+
+namespace screenkit {
+
+eng::Color3B fg() { return SingletonState::getInstance()->m_curColor.fgColor; }
+eng::Color3B bg() { return SingletonState::getInstance()->m_curColor.bgColor; }
+int themeIndex() { return eng::UserDefault::getInstance()->getIntegerForKey(kKeyColorCurChoosed, 0); }
+bool isCN() { return SingletonState::getInstance()->isCN(); }
+const char* pick(const char* cn, const char* en) { return isCN() ? cn : en; }
+
+int coins() { return eng::UserDefault::getInstance()->getIntegerForKey(kKeyCoins, 0); }
+void setCoins(int value) { eng::UserDefault::getInstance()->setIntegerForKey(kKeyCoins, value); }
+void addCoins(int amount) { setCoins(coins() + amount); }
+
+Visible visible() {
+    eng::Director* d = eng::Director::getInstance();
+    const eng::Size s = d->getVisibleSize();
+    const eng::Vec2 o = d->getVisibleOrigin();
+    return {s.width, s.height, o.x, o.x + s.width, o.y, o.y + s.height, o.x + s.width / 2.f, o.y + s.height / 2.f};
+}
+
+eng::Label* label(const std::string& text, float size) { return eng::Label::createWithSystemFont(text, kFont, size); }
+
+eng::Label* boxLabel(const std::string& text, float size, const eng::Size& box, bool centred) {
+    return eng::Label::createWithSystemFont(text, kFont, size, box,
+                                            centred ? eng::TextHAlignment::CENTER : eng::TextHAlignment::LEFT,
+                                            eng::TextVAlignment::CENTER);
+}
+
+eng::Sprite* coin() {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("jinbi00_00.png");
+    if (!sprite) return nullptr;
+    if (eng::Action* spin = SingletonState::getInstance()->addAnimations("jinbi00", 6, true, 0.05f))
+        sprite->runAction(spin);
+    return sprite;
+}
+
+eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred) {
+    eng::Scale9Sprite* s = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)
+                               ? eng::Scale9Sprite::createWithSpriteFrameName(name)
+                               : eng::Scale9Sprite::create(name);
+    if (s) s->setPreferredSize(preferred);
+    return s;
+}
+
+eng::Button* frameButton(const std::string& title, const eng::Vec2& pos, int tag, eng::Node* parent,
+                         eng::Widget::ccWidgetTouchCallback onTouch) {
+    using Res = eng::Widget::TextureResType;
+    eng::Button* button = eng::Button::create("btnFrame.png", "btnFrame.png", "btnFrame.png", Res::PLIST);
+    if (!button) return nullptr;
+    button->setScale9Enabled(true);
+    button->setContentSize(eng::Size(260.f, 80.f));
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(30.f);
+    button->setTitleText(title);
+    button->setColor(fg());
+    button->setPosition(pos);
+    button->setTag(tag);
+    button->addTouchEventListener(std::move(onTouch));
+    if (parent) parent->addChild(button);
+    return button;
+}
+
+bool pressFeedback(eng::Object* sender, eng::Widget::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return false;
+    switch (type) {
+    case eng::Widget::TouchEventType::BEGAN: node->setScale(1.05f); return false;
+    case eng::Widget::TouchEventType::CANCELED: node->setScale(1.f); return false;
+    case eng::Widget::TouchEventType::ENDED: node->setScale(1.f); return true;
+    default: return false;
+    }
+}
+
+void swallowTouches(eng::Node* node) {
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+}
+
+}   // namespace screenkit
