@@ -48,8 +48,11 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 
 def write_plist(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = plistlib.dumps(value, fmt=plistlib.FMT_XML, sort_keys=True)
+    # Readers need no document type line; leave it out.
+    text = b"\n".join(l for l in text.split(b"\n") if not l.startswith(b"<!DOCTYPE"))
     with open(path, "wb") as f:
-        f.write(plistlib.dumps(value, fmt=plistlib.FMT_XML, sort_keys=True))
+        f.write(text)
 
 
 def write_json(path, value):
