@@ -86,5 +86,6 @@ private:
     void shareStep(eng::Node* waiting);
     void fireworkBurst();
 
-    eng::Menu* m_menu = nullptr;   // child of this layer: SHARE, RETRY, BACK and the side buttons
+    eng::Menu* m_menu = nullptr;        // child of this layer: SHARE, RETRY, BACK and the side buttons
+    eng::Node* m_sharePage = nullptr;   // child of this layer, hidden: the composed share page
 };
