@@ -444,6 +444,30 @@ TEST_F(AssetCatalogTest, StringTablesHoldEveryKeyWithTheCallersPlaceholders) {
     EXPECT_EQ(CfgMgr::getInstance()->getValue("MODE_100001"), "Classic");
 }
 
+TEST_F(AssetCatalogTest, GameTextsFillFromBothTablesInEveryMode) {
+    for (eng::LanguageType language : {eng::LanguageType::English, eng::LanguageType::Chinese}) {
+        eng::Device::setLanguage(language);
+        CfgMgr::resetInstance();
+        SingletonState::resetInstance();
+        SingletonState* state = SingletonState::getInstance();
+        for (int mode = 100001; mode <= 100014; ++mode) {
+            for (int d = 2; d <= 6; ++d) {
+                SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(d));
+                state->m_curMode = mode;
+                state->m_curDifficulty = d;
+                for (const std::string& t :
+                     {GameModeConfig::getGameOverShareText(mode, 12.5f, "Title"), GameModeConfig::getShareModeText(mode),
+                      GameModeConfig::getSocreTextFormat(12.5f, true), GameModeConfig::getSocreTextFormat(3.f, false),
+                      GameModeConfig::getUnlockHideModeText(7.f), GameModeConfig::getMoyuLockUITitle(),
+                      GameModeConfig::getGameModeTitle(mode), GameModeConfig::getGameHardChooseTitle(mode, d)}) {
+                    EXPECT_FALSE(t.empty());
+                    EXPECT_EQ(t.find('%'), std::string::npos) << t;
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- achievements
 
 TEST_F(AssetCatalogTest, AchievementTableHasFiveEntriesPerKeyWithBadges) {
