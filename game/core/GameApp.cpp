@@ -22,10 +22,7 @@
 #include "game/platform/AnalyticsSdk.h"
 #include "game/platform/Platform.h"
 #include "game/platform/UmengConfigMgr.h"
-#if __has_include("engine/platform/AudioEngine.h")
 #include "engine/platform/AudioEngine.h"
-#define BRISKO_CORE_HAVE_AUDIO 1
-#endif
 
 namespace {
 
@@ -101,16 +98,12 @@ void GameApp::applicationDidEnterBackground() {
     eng::Director* director = eng::Director::getInstance();
     director->stopAnimation();
     director->pause();
-#ifdef BRISKO_CORE_HAVE_AUDIO
     eng::AudioEngine::getInstance()->pauseBackgroundMusic();
-#endif
 }
 
 void GameApp::applicationWillEnterForeground() {
     eng::Director* director = eng::Director::getInstance();
-#ifdef BRISKO_CORE_HAVE_AUDIO
     eng::AudioEngine::getInstance()->resumeBackgroundMusic();
-#endif
     director->startAnimation();
     director->resume();
 

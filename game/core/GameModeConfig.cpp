@@ -120,6 +120,17 @@ std::map<int, GameModeConfig::SceneFactory>& factories() {
 
 // ---- Scene factory ---------------------------------------------------------------
 
+ModeSceneRegistrar::ModeSceneRegistrar(int modeId, std::function<eng::Scene*(const ModeSceneArgs&)> factory) {
+    GameModeConfig::registerModeScene(modeId, std::move(factory));
+}
+
+eng::Scene* GameModeConfig::sceneHolding(eng::Node* layer) {
+    if (!layer) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    if (scene) scene->addChild(layer);
+    return scene;
+}
+
 void GameModeConfig::registerModeScene(int modeId, SceneFactory factory) { factories()[modeId] = std::move(factory); }
 
 bool GameModeConfig::hasModeScene(int modeId) {

@@ -30,6 +30,15 @@ struct ModeSceneArgs {
     ModeDef piano;         // piano tiles (the factory wraps the layer in a new scene)
 };
 
+class GameModeConfig;
+
+// Registers a mode's scene builder from the mode's own file:
+//   static ModeSceneRegistrar kRegistrar(100012, [](const ModeSceneArgs& a) {
+//       return StackModeScene::createScene(a.seconds); });
+struct ModeSceneRegistrar {
+    ModeSceneRegistrar(int modeId, std::function<eng::Scene*(const ModeSceneArgs&)> factory);
+};
+
 class GameModeConfig {
 public:
     using SceneFactory = std::function<eng::Scene*(const ModeSceneArgs& args)>;
@@ -39,6 +48,9 @@ public:
     static void registerModeScene(int modeId, SceneFactory factory);
     static bool hasModeScene(int modeId);
     static eng::Scene* getCurModeScene(int unused = 0);
+    // A new scene holding `layer` (null when the layer is null), for modes
+    // whose factory builds a layer, such as the piano tiles.
+    static eng::Scene* sceneHolding(eng::Node* layer);
     // The arguments the factory would pass for mode/difficulty; false when
     // the pair builds no scene.
     static bool getModeSceneArgs(int modeId, int difficulty, ModeSceneArgs& args);

@@ -4,6 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
@@ -137,4 +140,30 @@ std::string GameModeConfig::getUrlByColorID(const std::string& storeId) {
 bool GameModeConfig::isHolidayTime() {
     SingletonState* s = SingletonState::getInstance();
     return s->isBettwenTime("12-22 00:00:00", "12-31 12:59:59") || s->isBettwenTime("01-01 00:00:00", "02-23 12:59:59");
+}
+
+void GameModeConfig::addHolidayScene(eng::Node* layer, bool withoutSnow) {
+    if (!layer || !isHolidayTime()) return;
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size visible = director->getVisibleSize();
+    const eng::Vec2 origin = director->getVisibleOrigin();
+    const float centreX = origin.x + visible.width / 2.f;
+
+    if (eng::Sprite* top = eng::Sprite::create("xmasTop.png")) {
+        const eng::Size size = top->getContentSize();
+        layer->addChild(top, 1);
+        if (size.width > 0.f) top->setScale(visible.width / size.width);
+        top->setPosition(centreX, origin.y + visible.height - size.height * 0.5f);
+    }
+    if (eng::Sprite* bottom = eng::Sprite::create("xmasBottom.png")) {
+        layer->addChild(bottom, 1);
+        bottom->setPosition(centreX, origin.y + bottom->getContentSize().height * 0.5f);
+    }
+    if (withoutSnow) return;
+    if (eng::ParticleSystemQuad* snow = eng::ParticleSystemQuad::create("snow_particle.plist")) {
+        snow->setAutoRemoveOnFinish(true);
+        snow->setPositionType(eng::ParticleSystem::PositionType::FREE);
+        snow->setPosition(centreX, origin.y + visible.height / 2.f + visible.height * 0.1f);
+        layer->addChild(snow, 999999);
+    }
 }

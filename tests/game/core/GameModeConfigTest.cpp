@@ -284,3 +284,43 @@ TEST_F(GameModeConfigTest, HolidayWindowsAtTheirEdges) {
     EXPECT_FALSE(state()->isBettwenTime("12-22 00:00:00", "12-31 12:59:59"));
     EXPECT_FALSE(state()->isBettwenTime("garbage", "12-31 12:59:59"));
 }
+
+TEST_F(GameModeConfigTest, ShareAModePromptAndItsReward) {
+    struct Shown {
+        eng::Node* parent;
+        int z;
+        std::string text;
+        int mode, kind, amount;
+    };
+    std::vector<Shown> shown;
+    CoreHooks::get().showMessageView = [&shown](eng::Node* p, int z, const std::string& t, int mode, int kind) {
+        shown.push_back({p, z, t, mode, kind, 0});
+    };
+    CoreHooks::get().showReward = [&shown](eng::Node* p, int z, int amount, int kind) {
+        shown.push_back({p, z, "", 0, kind, amount});
+    };
+    m_harness->writeAsset("string_en.plist",
+                          "<plist><dict><key>IS_SHARED_THIS_MODE_100005</key><string>Share it?</string></dict></plist>");
+    m_harness->runScene(eng::Scene::create());
+
+    EXPECT_TRUE(GameModeConfig::checkShareGameMode(100005));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parent, m_harness->runningScene());
+    EXPECT_EQ(shown[0].z, 99);
+    EXPECT_EQ(shown[0].text, "Share it?");
+    EXPECT_EQ(shown[0].mode, 100005);
+    EXPECT_EQ(shown[0].kind, 3);
+
+    GameModeConfig::setToShareModeSuccess(100005);
+    EXPECT_TRUE(store()->getBoolForKey("IS_SHARED_THIS_MODE_100005"));
+    m_harness->advance(0.5);
+    EXPECT_EQ(shown.size(), 1u);
+    m_harness->advance(0.15);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].z, 999999);
+    EXPECT_EQ(shown[1].amount, 100);
+    EXPECT_EQ(shown[1].kind, 4);
+
+    EXPECT_FALSE(GameModeConfig::checkShareGameMode(100005));
+    EXPECT_EQ(shown.size(), 2u);
+}

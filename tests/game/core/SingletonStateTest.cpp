@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/AudioRecorder.h"
 #include "game/core/GameKeys.h"
 #include "game/platform/JavaClasses.h"
 #include "tests/game/core/CoreTestEnv.h"
@@ -129,4 +131,24 @@ TEST_F(SingletonStateTest, OpenUrlCallsTheHostActivity) {
     EXPECT_EQ(calls[1].classPath, javaclass::kHostActivity);
     EXPECT_EQ(calls[1].signature, "(Ljava/lang/String;)V");
     EXPECT_EQ(std::get<std::string>(calls[1].args.at(0)), "http://example.org/");
+}
+
+TEST_F(SingletonStateTest, EffectsOnlyWithTheSoundOn) {
+    auto owned = std::make_unique<eng::AudioRecorder>();
+    eng::AudioRecorder* audio = owned.get();
+    eng::AudioEngine::getInstance()->setBackend(std::move(owned));
+    state()->playEffect("click.mp3");
+    ASSERT_EQ(audio->calls().size(), 1u);
+    EXPECT_EQ(audio->calls()[0].op, "playEffect");
+    EXPECT_EQ(audio->calls()[0].file, "click.mp3");
+    EXPECT_FALSE(audio->calls()[0].loop);
+    EXPECT_FLOAT_EQ(audio->calls()[0].pitch, 1.f);
+    EXPECT_FLOAT_EQ(audio->calls()[0].pan, 0.f);
+    EXPECT_FLOAT_EQ(audio->calls()[0].gain, 1.f);
+
+    state()->setSoundMark();
+    state()->playEffect("click.mp3");
+    state()->playBackgroundMusic("music.mp3", true);
+    EXPECT_EQ(audio->calls().size(), 1u);
+    eng::AudioEngine::getInstance()->setBackend(nullptr);
 }
