@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/base/ReleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/SheetArchive.h"
@@ -173,5 +174,8 @@ int main(int argc, char** argv) {
     }
     std::printf("pack_sheet: %zu frames into %s.plist + %s (%dx%d)\n", pieces.size(), out.c_str(),
                 archiveName.c_str(), width, height);
+    pieces.clear();
+    sheetImage.reset();
+    eng::ReleasePool::getInstance()->drain();
     return 0;
 }
