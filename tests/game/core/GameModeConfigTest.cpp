@@ -324,3 +324,18 @@ TEST_F(GameModeConfigTest, ShareAModePromptAndItsReward) {
     EXPECT_FALSE(GameModeConfig::checkShareGameMode(100005));
     EXPECT_EQ(shown.size(), 2u);
 }
+
+TEST_F(GameModeConfigTest, PromotedAppLinkFromTheAdConfiguration) {
+    m_harness->writeAsset("AdRes/AdConfig.plist",
+                          "<plist><dict><key>Apps</key><array>"
+                          "<dict><key>app_id</key><string>731204001</string>"
+                          "<key>app_android_url_cn</key><string>http://cn.example/1</string>"
+                          "<key>app_android_url_en</key><string>http://en.example/1</string>"
+                          "<key>app_ios_url</key><string>http://ios.example/1</string></dict>"
+                          "</array></dict></plist>");
+    eng::FileUtils::getInstance()->setSearchPaths({"AdRes"});
+    EXPECT_EQ(GameModeConfig::getUrlByColorID("731204001"), "http://en.example/1");
+    EXPECT_EQ(GameModeConfig::getUrlByColorID("999999999"), "");
+    eng::Device::setLanguage(eng::LanguageType::Chinese);
+    EXPECT_EQ(GameModeConfig::getUrlByColorID("731204001"), "http://cn.example/1");
+}

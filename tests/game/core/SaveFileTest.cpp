@@ -173,6 +173,10 @@ TEST_F(SaveFileTest, PlainAssetsAreReadWholeOrAsNull) {
     ASSERT_TRUE(v.isObject());
     EXPECT_EQ(v["a"].size(), 2u);
     EXPECT_TRUE(EncryptUtil::loadJsonFile(path("missing.json"), false).isNull());
+    // Asset names resolve through the search paths.
+    m_harness->writeAsset("shuttleJson/ShuttleGround.json", "[{\"x\":1}]");
+    eng::FileUtils::getInstance()->setSearchPaths({"shuttleJson"});
+    EXPECT_EQ(EncryptUtil::loadJsonFile("ShuttleGround.json", false)[0]["x"].asInt(), 1);
     EXPECT_FALSE(EncryptUtil::getFileData(path("missing.json"), false).has_value());
 }
 
