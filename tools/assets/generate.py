@@ -210,9 +210,16 @@ def main():
         if "sheet" in where:
             common.save_png(img, os.path.join(sheet_dir, name))
             sheet_frames.append((name, img))
+    clipped = []
     for name, img in heroes.frames():
         common.save_png(img, os.path.join(sheet_dir, name))
         sheet_frames.append((name, img))
+        # A hero touching the top or a side of its frame would be cut off on screen.
+        box = img.getchannel("A").point(lambda v: 255 if v > 10 else 0).getbbox()
+        if box and (box[0] == 0 or box[1] == 0 or box[2] == img.width):
+            clipped.append(name)
+    if clipped:
+        sys.exit("generate: heroes cut off by their frames: " + ", ".join(clipped))
     badge_frames = []
     for name, img in badges.frames():
         common.save_png(img, os.path.join(ach_dir, name))

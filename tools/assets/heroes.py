@@ -1,19 +1,19 @@
 """The ten heroes: stick figures drawn from one skeleton, each with its own build,
 headgear and prop, in four series:
 
-  role%d_00..05.png        run cycle            32 x 50 px   (lane runners size blocks from hero 1)
+  role%d_00..05.png        run cycle            34 x 50 px   (lane runners size blocks from hero 1)
   role%d_win_00..11.png    cheer and jump       96 x 104 px
   role%d_lose_00..11.png   slump, kneel, fall   96 x 104 px  (00 to 11 is one continuous fall, so
                                                               any 0..k..0 walk looks like a stumble)
   lumber_role%d_00..01.png axe up / axe swung   120 x 136 px
 
 Why these run-frame sizes (design 680 x 1136): the classic mode sizes blocks from
-role1_00 (w0, h0) up to 2.5 w0 x 2.2 h0 and jumps 3 h high. With w0 = 32, h0 = 50
-the widest, tallest block (80 x 110) is cleared for about 20 frames (166 points at
-8.3 points a frame) while the hero's probes span 0.9 w0 = 29 points, so even the
+role1_00 (w0, h0) up to 2.5 w0 x 2.2 h0 and jumps 3 h high. With w0 = 34, h0 = 50
+the widest, tallest block (85 x 110) is cleared for about 20 frames (166 points at
+8.3 points a frame) while the hero's probes span 0.9 w0 = 31 points, so even the
 worst block leaves a fair tap window; six lanes (161 points each) still hold the
 1.95 h jump without leaving the screen. The Shuttle mode shows heroes at half size
-(16 x 25) inside 170-point bands. All heroes share the frame sizes; heroes 2, 4 and 8
+(17 x 25) inside 170-point bands. All heroes share the frame sizes; heroes 2, 4 and 8
 carry something trailing behind them (headband tails, coat tails, neckerchief), so their body stands a
 little forward in the frame, which is why the game probes their back foot closer in.
 
@@ -30,7 +30,7 @@ THIGH, SHIN, TORSO = 24.0, 23.0, 30.0
 UARM, FARM = 16.0, 15.0
 HEAD_R = 11.0
 
-RUN_SIZE = (32, 50)
+RUN_SIZE = (34, 50)
 POSE_SIZE = (96, 104)
 LUMBER_SIZE = (120, 136)
 
@@ -209,8 +209,8 @@ def hero5(j, back, body, front, build):
     """Knight: stocky, visored helmet with a plume, round shield on the far arm."""
     if build.get("props", True):
         h = j["bhand"]
-        back.append(circle(h, 9.0, LIGHT))
-        back.append(circle(h, 2.8, MID, outline=False))
+        back.append(circle(h, 8.0, LIGHT))
+        back.append(circle(h, 2.6, MID, outline=False))
     standard_body(j, build, back, body, front)
     r = j["head_r"]
     body.append(poly(_local(j, [(-r, -r * 0.8), (r * 0.95, -r * 0.8), (r * 1.05, r * 0.4), (r * 0.6, r * 0.95),
@@ -312,13 +312,13 @@ def _box(c, w, h, tilt):
 
 HEROES = {
     1: (hero1, {}),
-    2: (hero2, {"shift": 7}),
+    2: (hero2, {"shift": 5}),
     3: (hero3, {"lw": 7.0}),
-    4: (hero4, {"shift": 8}),
+    4: (hero4, {"shift": 5}),
     5: (hero5, {"lw": 8.6, "torso_w": 14.0, "head": 1.05}),
     6: (hero6, {"lw": 6.4}),
     7: (hero7, {"lw": 8.0, "torso_w": 12.0, "head": 0.95}),
-    8: (hero8, {"shift": 8, "lw": 5.8, "head": 0.95}),
+    8: (hero8, {"shift": 5, "lw": 5.8, "head": 0.95}),
     9: (hero9, {}),
     10: (hero10, {}),
 }
@@ -335,9 +335,9 @@ NAMES = {
 def run_pose(i):
     p = 2 * math.pi * i / 6
     return dict(lean=13, head=-4,
-                fh=38 * math.sin(p), fk=12 + 62 * max(0.0, math.cos(p)),
-                bh=-38 * math.sin(p), bk=12 + 62 * max(0.0, -math.cos(p)),
-                fa=-42 * math.sin(p), fe=78, ba=42 * math.sin(p), be=78, t=i / 6)
+                fh=34 * math.sin(p), fk=12 + 52 * max(0.0, math.cos(p)),
+                bh=-34 * math.sin(p), bk=12 + 52 * max(0.0, -math.cos(p)),
+                fa=-38 * math.sin(p), fe=78, ba=38 * math.sin(p), be=78, t=i / 6)
 
 
 def _interp(keys, i):
@@ -400,7 +400,7 @@ LUMBER_POSES = [
 def draw_hero(hero, pose, size, scale, center_x=0.5, axe=False):
     fn, build = HEROES[hero]
     if axe:
-        build = dict(build, props=False)
+        build = dict(build, props=False, shift=0)
     cv = Canvas(size[0], size[1], scale=scale, ox=size[0] * center_x, oy=size[1] - 1.0)
     j = joints(pose, build)
     back, body, front = [], [], []
@@ -435,12 +435,12 @@ def frames():
     """Yields (name, Pillow image) for every hero frame."""
     for hero in range(1, 11):
         for i in range(6):
-            yield "role%d_%02d.png" % (hero, i), draw_hero(hero, run_pose(i), RUN_SIZE, 0.44)
+            yield "role%d_%02d.png" % (hero, i), draw_hero(hero, run_pose(i), RUN_SIZE, 0.39)
         for i in range(12):
             yield "role%d_win_%02d.png" % (hero, i), draw_hero(hero, win_pose(i), POSE_SIZE, 0.66)
         for i in range(12):
             yield "role%d_lose_%02d.png" % (hero, i), draw_hero(hero, lose_pose(i), POSE_SIZE, 0.66,
                                                                 center_x=0.42)
         for i, pose in enumerate(LUMBER_POSES):
-            yield "lumber_role%d_%02d.png" % (hero, i), draw_hero(hero, pose, LUMBER_SIZE, 0.98,
-                                                                  center_x=0.40, axe=True)
+            yield "lumber_role%d_%02d.png" % (hero, i), draw_hero(hero, pose, LUMBER_SIZE, 0.86,
+                                                                  center_x=0.38, axe=True)
