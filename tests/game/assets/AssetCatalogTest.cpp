@@ -43,6 +43,16 @@ const std::vector<std::string> kSearchPaths = {"sounds", "cfgs", "AdRes", "holid
 // Names the game writes into the writable directory at run time, never assets.
 const std::set<std::string> kWrittenAtRunTime = {"Brisko.jpg", "screenshoot1.jpg", "screenshoot2.jpg",
                                                  "otherplayerPhoto.jpg"};
+// Parts of names of pictures cached in the writable directory (cross-promotion
+// icons and brand pictures, screenshots).
+const std::vector<std::string> kWrittenNameParts = {"_icon", "_brand", "screenshoot"};
+
+bool writtenAtRunTime(const std::string& name) {
+    if (kWrittenAtRunTime.count(name)) return true;
+    for (const std::string& part : kWrittenNameParts)
+        if (name.find(part) != std::string::npos) return true;
+    return false;
+}
 
 const std::vector<std::string> kAssetExtensions = {".png", ".jpg", ".mp3", ".plist", ".fnt", ".json"};
 
@@ -354,7 +364,7 @@ TEST_F(AssetCatalogTest, EveryAssetNameInTheGameCodeResolves) {
         std::stringstream buffer;
         buffer << in.rdbuf();
         for (const std::string& lit : stringLiterals(buffer.str())) {
-            if (!isAssetName(lit) || kWrittenAtRunTime.count(lit) || lit.empty() || lit[0] == '_' || lit[0] == '.' ||
+            if (!isAssetName(lit) || writtenAtRunTime(lit) || lit.empty() || lit[0] == '_' || lit[0] == '.' ||
                 lit[0] == '/')
                 continue;
             ++scanned;
