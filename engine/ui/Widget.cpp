@@ -187,7 +187,7 @@ void Widget::onTouchCancelled(Touch* touch, Event*) {
     m_touchEndPosition = touch->getLocation();
     Ref<Widget> keep(this);
     setHighlighted(false);
-    handleRelease(touch);
+    handleCancel(touch);
     propagateTouchEvent(TouchEventType::CANCELED, touch);
     fireTouchEvent(TouchEventType::CANCELED);
 }

@@ -95,6 +95,7 @@ protected:
     virtual void handlePress(Touch* touch) {}
     virtual void handleMove(Touch* touch) {}
     virtual void handleRelease(Touch* touch) {}
+    virtual void handleCancel(Touch* touch) { handleRelease(touch); }
 
     // A picture renderer: a sprite, or a nine-slice sprite when `scale9`,
     // from a file or a sprite frame; null (with a log line) when missing.
