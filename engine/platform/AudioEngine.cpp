@@ -10,8 +10,9 @@
 namespace eng {
 
 AudioEngine* AudioEngine::getInstance() {
-    static AudioEngine engine;
-    return &engine;
+    // Never destroyed: the host ends the sound with end() while SDL is up.
+    static AudioEngine* engine = new AudioEngine();
+    return engine;
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {

@@ -7,8 +7,8 @@ namespace eng {
 namespace {
 // Every live back end, so a dying texture can tell all of them.
 std::vector<Renderer*>& liveRenderers() {
-    static std::vector<Renderer*> list;
-    return list;
+    static auto* list = new std::vector<Renderer*>();   // outlives every texture
+    return *list;
 }
 } // namespace
 

@@ -50,8 +50,15 @@ Vec2 SdlRenderer::toPixels(const Vec2& p) const {
     return {(p.x - m_visibleOrigin.x) * sx, m_pixelSize.height - (p.y - m_visibleOrigin.y) * sy};
 }
 
+void SdlRenderer::syncPixelSize() {
+    int w = 0, h = 0;
+    if (m_renderer && SDL_GetRendererOutputSize(m_renderer, &w, &h) == 0 && w > 0 && h > 0)
+        m_pixelSize = Size(static_cast<float>(w), static_cast<float>(h));
+}
+
 void SdlRenderer::beginFrame(const Color4B& clearColor) {
     m_clips.clear();
+    syncPixelSize();
     if (!m_renderer) return;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
@@ -60,6 +67,7 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
 
 void SdlRenderer::beginFrameWithoutClear() {
     m_clips.clear();
+    syncPixelSize();
     if (m_renderer) SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Draws commands with an SDL_Renderer (SDL_RenderGeometry). Textures are
 // uploaded on first use and cached per texture until the texture changes or
-// dies. Subclasses decide where the pixels go: a window or a surface.
+// dies. Subclasses decide where the pixels go: a window or a surface. Each
+// frame maps the visible rectangle onto the target's whole output.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,8 @@ private:
         uint32_t version = 0;
     };
     SDL_Texture* textureFor(const Texture2D* texture);
+    // The target's real pixel size wins over what the viewport was told.
+    void syncPixelSize();
 
     SDL_Renderer* m_renderer;
     bool m_owns;

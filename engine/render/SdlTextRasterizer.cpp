@@ -106,8 +106,8 @@ std::string encodeUtf8(const std::vector<uint32_t>& cps, size_t begin, size_t en
 }
 
 SdlTextRasterizer& SdlTextRasterizer::shared() {
-    static SdlTextRasterizer instance;
-    return instance;
+    static auto* instance = new SdlTextRasterizer();   // fonts stay open for the process
+    return *instance;
 }
 
 SdlTextRasterizer::~SdlTextRasterizer() {

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL back end for a window the host created: draws with the window's
 // renderer and presents at the end of each frame. The pixel size follows
-// the renderer's output size; the visible rectangle is the host's to set.
+// the renderer's output size (high-density screens included); the visible
+// rectangle is the Director's to set.
 #include "engine/render/SdlRenderer.h"
 
 struct SDL_Window;
@@ -13,7 +14,6 @@ public:
     // Neither the window nor the renderer is owned.
     SdlWindowRenderer(SDL_Window* window, SDL_Renderer* renderer);
 
-    void beginFrame(const Color4B& clearColor) override;
     void endFrame() override;
 
     SDL_Window* getWindow() const { return m_window; }

@@ -5,8 +5,8 @@
 namespace eng {
 
 AnimationCache* AnimationCache::getInstance() {
-    static AnimationCache cache;
-    return &cache;
+    static AnimationCache* cache = new AnimationCache();   // lives as long as the process
+    return cache;
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

@@ -14,8 +14,8 @@ namespace eng {
 namespace {
 
 std::map<std::string, Ref<BitmapFont>>& fontCache() {
-    static std::map<std::string, Ref<BitmapFont>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, Ref<BitmapFont>>();   // lives as long as the process
+    return *cache;
 }
 
 // key=value pairs of one line; values may be quoted and hold spaces.

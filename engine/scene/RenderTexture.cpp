@@ -7,6 +7,7 @@
 #include "engine/render/QuadBuilder.h"
 #include "engine/render/SdlOffscreenRenderer.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 
 namespace eng {
 
@@ -88,6 +89,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
         logError("RenderTexture: cannot save \"%s\"", path.c_str());
         return false;
     }
+    // A picture loaded earlier from this file is stale now; later loads read the new one.
+    TextureCache::getInstance()->removeTextureForKey(path);
     return true;
 }
 

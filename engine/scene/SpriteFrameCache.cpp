@@ -68,8 +68,8 @@ std::string resolveBeside(const std::string& plistPath, const std::string& name)
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
+    static SpriteFrameCache* cache = new SpriteFrameCache();   // lives as long as the process
+    return cache;
 }
 
 void SpriteFrameCache::setArchiveKey(const uint32_t key[4]) {

@@ -8,8 +8,9 @@
 namespace eng {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
+    // Never destroyed, so no texture outlives the renderers' registry at exit.
+    static TextureCache* cache = new TextureCache();
+    return cache;
 }
 
 Texture2D* TextureCache::addImage(const std::string& filename) {

@@ -68,6 +68,21 @@ TEST_F(MediaTest, RenderTextureSavesPngAndJpegIntoTheWritableDirectory) {
     EXPECT_EQ(rt->getTexture()->getPixel(10, 21).a, 0);
 }
 
+TEST_F(MediaTest, ScreenshotSavedAgainIsReadAfresh) {
+    Ref<RenderTexture> rt(RenderTexture::create(16, 16));
+    std::string path = FileUtils::getInstance()->getWritablePath() + "screenshoot1.jpg";
+    rt->clear(1, 0, 0, 1);
+    ASSERT_TRUE(rt->saveToFile("screenshoot1.jpg"));
+    Ref<Sprite> first(Sprite::create(path));
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->getTexture()->getPixel(8, 8).r, 200);
+    rt->clear(0, 0, 1, 1);
+    ASSERT_TRUE(rt->saveToFile("screenshoot1.jpg"));
+    Ref<Sprite> second(Sprite::create(path));
+    EXPECT_GT(second->getTexture()->getPixel(8, 8).b, 200);
+    EXPECT_GT(first->getTexture()->getPixel(8, 8).r, 200) << "a sprite made earlier keeps its picture";
+}
+
 TEST_F(MediaTest, BadImagesAndPathsFailWithALogLine) {
     harness.writeAsset("junk.png", "definitely not a png");
     EXPECT_EQ(Sprite::create("junk.png"), nullptr);
