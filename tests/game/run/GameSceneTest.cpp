@@ -341,3 +341,37 @@ TEST_F(GameSceneTest, ReverseRunMirrorsTheField) {
     game->checkHit();
     EXPECT_EQ(audio()->countEffect("crash.mp3"), 1);
 }
+
+TEST_F(GameSceneTest, ReviveBlinksEveryHeroAfterTheCountdown) {
+    store()->setIntegerForKey(kKeyClassicRowHeroCount, 2);
+    GameScene* game = startClassic(3);
+    ASSERT_NE(game, nullptr);
+    clearBlocks(game);
+    game->doPause();
+    game->addResurrectionUI(15.f);
+    auto offers = childrenOf<ResurrectionUI>(game);
+    ASSERT_EQ(offers.size(), 1u);
+    offers[0]->videoCompleted(nullptr);
+    m_harness->advance(3.0);
+    EXPECT_FALSE(game->m_isBlinkStarted);
+    m_harness->frame();
+    EXPECT_TRUE(game->m_isBlinkStarted);
+    int hiddenSeen = 0;
+    for (int f = 0; f < 30; ++f) {
+        m_harness->frame();
+        for (const auto& row : game->m_heroRows)
+            for (const auto& hero : row) hiddenSeen += hero->isVisible() ? 0 : 1;
+    }
+    EXPECT_GT(hiddenSeen, 30);
+    // Hits are ignored until 6 s after the revive; the blink is over by then.
+    blockOnFrontHero(game, 2);
+    m_harness->advance(2.0);
+    EXPECT_EQ(audio()->countEffect("crash.mp3"), 0);
+    for (const auto& row : game->m_heroRows)
+        for (const auto& hero : row) EXPECT_TRUE(hero->isVisible());
+    m_harness->advance(0.6);
+    EXPECT_FALSE(game->m_isResurrecting);
+    blockOnFrontHero(game, 2);
+    m_harness->frame();
+    EXPECT_EQ(audio()->countEffect("crash.mp3"), 1);
+}

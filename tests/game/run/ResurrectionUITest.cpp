@@ -55,7 +55,8 @@ TEST_F(ResurrectionUITest, VideoButtonOnlyOnTheFirstOfferWithAVideoReady) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->m_isVideoOffered);
     ASSERT_NE(button(first, ResurrectionUI::kTagVideo), nullptr);
-    EXPECT_NE(button(first, ResurrectionUI::kTagPayCoins), nullptr);
+    ASSERT_NE(button(first, ResurrectionUI::kTagPayCoins), nullptr);
+    EXPECT_EQ(button(first, ResurrectionUI::kTagPayCoins)->getContentSize(), eng::Size(390.f, 90.f));
     EXPECT_NE(button(first, ResurrectionUI::kTagCancel), nullptr);
     EXPECT_EQ(button(first, ResurrectionUI::kTagCancel)->getOpacity(), 120);
 
