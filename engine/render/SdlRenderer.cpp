@@ -85,7 +85,7 @@ void SdlRenderer::forgetTexture(uint64_t textureId) {
 SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
     Upload& up = m_uploads[texture->getId()];
-    if (up.texture && up.version == texture->getVersion()) return up.texture;
+    if (up.version == texture->getVersion()) return up.texture;   // uploaded, or failed once already
     int w = 0, h = 0;
     if (up.texture) SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
     if (!up.texture || w != texture->getPixelsWide() || h != texture->getPixelsHigh()) {
@@ -95,7 +95,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
         if (!up.texture) {
             logError("SdlRenderer: cannot create a %dx%d texture: %s", texture->getPixelsWide(),
                      texture->getPixelsHigh(), SDL_GetError());
-            m_uploads.erase(texture->getId());
+            up.version = texture->getVersion();   // not again until the pixels change
             return nullptr;
         }
     }
