@@ -51,6 +51,7 @@ public:
     const std::string& getTitleFontName() const { return m_titleFontName; }
     // The title's label, made on first use.
     Label* getTitleRenderer();
+    Label* getTitleLabel() { return getTitleRenderer(); }
 
     // The picture shown in each state (null when not loaded).
     Node* getRendererNormal() const { return m_normal.renderer; }

@@ -115,6 +115,13 @@ void Menu::dropSelection() {
     m_selectedItem = nullptr;
 }
 
+void Menu::onEnter() {
+    // A clean-up on the way out drops the listener; coming back restores it.
+    if (m_listener && !m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    Layer::onEnter();
+}
+
 void Menu::onExit() {
     dropSelection();
     Layer::onExit();

@@ -8,11 +8,11 @@
 // A disabled or hidden menu claims nothing.
 #include <vector>
 
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
 
-class EventListenerTouchOneByOne;
 class MenuItem;
 class Touch;
 
@@ -45,6 +45,7 @@ public:
     MenuItem* getItemForTouch(Touch* touch) const;
     MenuItem* getSelectedItem() const { return m_selectedItem; }
 
+    void onEnter() override;
     void onExit() override;
 
 private:
@@ -57,7 +58,7 @@ private:
     bool m_enabled = true;
     bool m_tracking = false;
     Ref<MenuItem> m_selectedItem;
-    EventListenerTouchOneByOne* m_listener = nullptr;   // held by the dispatcher
+    Ref<EventListenerTouchOneByOne> m_listener;
 };
 
 } // namespace eng
