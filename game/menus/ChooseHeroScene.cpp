@@ -1,0 +1,231 @@
+#include "game/menus/ChooseHeroScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemLabel.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/core/CfgMgr.h"
+#include "game/core/CoreHooks.h"
+#include "game/core/DynamicData.h"
+#include "game/core/GameKeys.h"
+#include "game/core/GameModeConfig.h"
+#include "game/core/SingletonState.h"
+#include "game/menus/HelloWorld.h"
+#include "game/menus/HeroLayer.h"
+#include "game/menus/MenuKit.h"
+#include "game/platform/Platform.h"
+#include "game/screens/ScreenHooks.h"
+
+using namespace menukit;
+
+namespace {
+
+constexpr const char* kGameBoxPackage = "com.tovak.hubbo";
+constexpr const char* kGameBoxText = "下载'拓瓦克游戏盒子'体验最好玩的独立游戏, 享受最纯净的游戏天堂~";
+constexpr float kFrameHalfWidth = 90.f;
+
+SingletonState* state() { return SingletonState::getInstance(); }
+eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
+
+bool isRemoteAddressSet(const std::string& value) { return !value.empty() && value != "0"; }
+
+void goToMainMenu() {
+    if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);
+}
+
+} // namespace
+
+bool ChooseHeroScene::s_isTovakBoxShown = false;
+
+eng::Scene* ChooseHeroScene::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (scene)
+        if (ChooseHeroScene* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+ChooseHeroScene* ChooseHeroScene::create() {
+    return eng::makeObject<ChooseHeroScene>([](ChooseHeroScene* c) { return c->init(); });
+}
+
+bool ChooseHeroScene::init() {
+    if (!eng::Layer::init()) return false;
+    GameModeConfig::addHolidayScene(this, false);
+    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -2);
+    if (HeroLayer* heroes = HeroLayer::create()) addChild(heroes, 0);
+    else eng::logWarning("the hero picker could not be built; the chooser shows without it");
+
+    if (isCN() && !s_isTovakBoxShown && !Platform::getInstance()->isInstalledApp(kGameBoxPackage) &&
+        !store()->getBoolForKey(kKeyGetInstallTovakCoins, false) &&
+        isRemoteAddressSet(Platform::getInstance()->umengGetConfigParam("TOVAKAPPURL"))) {
+        s_isTovakBoxShown = true;
+        showDTovakBox();
+    }
+
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    auto* touches = eng::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [](const std::vector<eng::Touch*>&, eng::Event*) {};
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+
+    initData();
+
+    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
+    const float cx = o.x + m_visibleSize.width / 2.f;
+    const float y = o.y + m_visibleSize.height - 0.9f * m_visibleSize.height;
+    auto callback = [this](eng::Object* sender) { menuCallback(sender); };
+    auto* back = eng::MenuItemLabel::create(label(CfgMgr::getInstance()->getValue("BACK"), 50.f), callback);
+    back->setTag(kTagBack);
+    back->setPosition(cx - 0.22f * m_visibleSize.width, y);
+    auto* startItem = eng::MenuItemLabel::create(label(CfgMgr::getInstance()->getValue("START"), 50.f), callback);
+    startItem->setTag(kTagStart);
+    startItem->setPosition(cx + 0.22f * m_visibleSize.width, y);
+    eng::Menu* menu = eng::Menu::create(back, startItem);
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, 2);
+    for (eng::MenuItemLabel* item : {back, startItem}) {
+        if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(180.f, 90.f))) {
+            frame->setColor(fg());
+            frame->setPosition(item->getPosition());
+            addChild(frame, 1);
+        }
+    }
+
+    SingletonState* s = state();
+    if (s->m_curMode == kPianoMode) {
+        m_subLevelNames = GameModeConfig::getGangQinModesMode(s->m_curDifficulty);
+        if (m_subLevelNames.size() >= 2) {
+            const eng::Vec2 sp = startItem->getPosition();
+            auto arrow = [&](int tag, bool next) {
+                eng::Sprite* normal = sprite("back.png");
+                eng::Sprite* selected = sprite("back.png");
+                if (!normal || !selected) return;
+                selected->setOpacity(150);
+                auto* item = eng::MenuItemSprite::create(normal, selected, callback);
+                item->setTag(tag);
+                item->setScale(0.65f);
+                item->setColor(fg());
+                const float w = item->getContentSize().width;
+                if (next) item->setRotation(180.f);
+                item->setPosition(next ? sp.x + kFrameHalfWidth + 0.15f * w : sp.x - kFrameHalfWidth - 0.15f * w,
+                                  sp.y);
+                menu->addChild(item);
+            };
+            arrow(kTagPrevious, false);
+            arrow(kTagNext, true);
+            eng::Label* caption =
+                label(m_subLevelNames[static_cast<size_t>(storedSubLevel())], 20.f);
+            caption->setPosition(sp.x, sp.y + 0.66f * kFrameHalfWidth);
+            addChild(caption, 0, kTagCaption);
+        }
+    }
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](eng::KeyCode, eng::Event*) { goToMainMenu(); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    ScreenHooks::callShowTovakGameList(this, eng::Vec2(0.9f * m_visibleSize.width, m_visibleSize.height + 20.f));
+    return true;
+}
+
+void ChooseHeroScene::initData() {
+    eng::Director* d = eng::Director::getInstance();
+    m_visibleSize = d->getVisibleSize();
+    const eng::Vec2 o = d->getVisibleOrigin();
+    SingletonState* s = state();
+    std::string title = GameModeConfig::getGameHardChooseTitle(s->m_curMode, s->m_curDifficulty);
+    if (isCN()) title = GameModeConfig::getGameModeTitle(s->m_curMode) + "-" + title;
+    eng::Label* titleLabel = label(title, isCN() ? 78.f : 50.f);
+    titleLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    titleLabel->setPosition(o.x + m_visibleSize.width / 2.f, o.y + m_visibleSize.height - 0.1f * m_visibleSize.height);
+    addChild(titleLabel);
+
+    if (eng::Sprite* icon = sprite(GameModeConfig::getGameModeIcon(s->m_curMode))) {
+        icon->setColor(fg());
+        icon->setScale(isCN() ? 0.8f : 0.6f);
+        const eng::Size ts = titleLabel->getContentSize();
+        icon->setPosition(titleLabel->getPositionX() + ts.width / 2.f + 0.2f * icon->getContentSize().width,
+                          titleLabel->getPositionY() + ts.height / 2.f);
+        addChild(icon);
+    }
+}
+
+std::string ChooseHeroScene::subLevelKey() const {
+    return eng::formatString(kKeyPianoOptionFormat, state()->m_curMode, state()->m_curDifficulty);
+}
+
+int ChooseHeroScene::storedSubLevel() const {
+    const int stored = store()->getIntegerForKey(subLevelKey(), 0);
+    if (stored < 0 || stored >= static_cast<int>(m_subLevelNames.size())) {
+        eng::logWarning("stored piano sub-level %d of %s is outside its %zu names; the first is shown", stored,
+                        subLevelKey().c_str(), m_subLevelNames.size());
+        return 0;
+    }
+    return stored;
+}
+
+void ChooseHeroScene::menuCallback(eng::Object* sender) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    state()->playEffect("click.mp3");
+    const int tag = node->getTag();
+    switch (tag) {
+    case kTagBack:
+        goToMainMenu();
+        return;
+    case kTagStart:
+        start();
+        return;
+    case kTagPrevious:
+    case kTagNext: {
+        const int count = static_cast<int>(m_subLevelNames.size());
+        if (count == 0) return;
+        int i = storedSubLevel();
+        if (tag == kTagPrevious) {
+            if (i < 1) i = count;
+            i -= 1;
+        } else {
+            i += 1;
+            if (i >= count) i = 0;
+        }
+        if (auto* caption = dynamic_cast<eng::Label*>(getChildByTag(kTagCaption)))
+            caption->setString(m_subLevelNames[static_cast<size_t>(i)]);
+        store()->setIntegerForKey(subLevelKey(), i);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ChooseHeroScene::start() {
+    SingletonState* s = state();
+    // Built first: a mode without a scene keeps the chooser and counts nothing.
+    eng::Scene* scene = GameModeConfig::getCurModeScene(s->m_curMode);
+    if (!scene) {
+        eng::logWarning("mode %d at difficulty %d has no scene; the hero chooser stays", s->m_curMode,
+                        s->m_curDifficulty);
+        return;
+    }
+    DynamicData::getInstance()->addInGameNums(s->m_curMode);
+    if (store()->getBoolForKey(kKeyVideoShowBar, false) && store()->getBoolForKey(kKeyVideoAutoRecord, false)) {
+        Platform::getInstance()->AiPaiHideToolbar();
+        eng::log("开始录像^.....");
+        Platform::getInstance()->AiPaiStartRecord();
+    }
+    eng::Director::getInstance()->replaceScene(scene);
+    s->showAdByTag(3, false);
+}
+
+void ChooseHeroScene::showDTovakBox() {
+    CoreHooks::callShowMessageView(this, 99, kGameBoxText, state()->m_curMode, 14);
+}
