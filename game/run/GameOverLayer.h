@@ -71,7 +71,7 @@ public:
     eng::Node* m_tipsNode = nullptr;           // nothing sets it
     eng::Label* m_coinLabel = nullptr;         // child of this layer, when the run had coins
     int m_fireworksCount = 0;
-    int m_coinTotal = 0;
+    int m_coinTotal = 0;                      // what the coin label shows: the banked run coins, plus a video reward
     bool m_isNewRecord = false;
     bool m_isRatePromptShown = false;
     PromoApp m_promoApp;
