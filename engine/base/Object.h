@@ -51,6 +51,8 @@ public:
         return *this;
     }
     Ref& operator=(T* p) { reset(p); return *this; }
+    template <class U>
+    Ref& operator=(const Ref<U>& o) { reset(o.get()); return *this; }
 
     void reset(T* p = nullptr) {
         if (p) p->retain();

@@ -22,6 +22,9 @@ class CoreTestEnv : public ::testing::Test {
 protected:
     void SetUp() override {
         m_harness = std::make_unique<eng::test::Harness>();
+        // Screens install their hooks at start-up; tests may replace them but
+        // must hand them back for the tests that follow.
+        m_savedHooks = CoreHooks::get();
         m_dir = m_harness->writablePath();
         eng::Settings::getInstance()->clear();
         eng::UserDefault::getInstance()->setStorePath(m_dir + "UserDefault.sqlite");
@@ -32,7 +35,7 @@ protected:
     }
     void TearDown() override {
         resetSingletons();
-        CoreHooks::get() = CoreHooks();
+        CoreHooks::get() = m_savedHooks;
         eng::JavaBridge::setJavaSide(nullptr);
         eng::UserDefault::getInstance()->close();
         eng::Settings::getInstance()->clear();
@@ -44,6 +47,7 @@ protected:
         SingletonState::resetInstance();
         CfgMgr::resetInstance();
     }
+    CoreHooks m_savedHooks;
     std::string path(const std::string& name) const { return m_dir + name; }
     eng::UserDefault* store() const { return eng::UserDefault::getInstance(); }
     SingletonState* state() const { return SingletonState::getInstance(); }

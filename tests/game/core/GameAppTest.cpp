@@ -217,6 +217,7 @@ TEST_F(GameAppTest, SplashHandsOverToTheLoadingSceneAfterTwoSeconds) {
 }
 
 TEST_F(GameAppTest, SplashWithoutALoadingSceneStays) {
+    CoreHooks::get().createLoadingScene = nullptr;
     m_harness->runScene(LuanchScene::createScene());
     eng::Scene* splash = m_harness->runningScene();
     m_harness->advance(3.0);
