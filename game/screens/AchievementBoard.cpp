@@ -1,17 +1,26 @@
 #include "game/screens/AchievementBoard.h"
 
+#include "engine/base/Log.h"
+#include "engine/events/Event.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/MoveActions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "engine/ui/MenuItemLabel.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
 #include "game/core/CfgMgr.h"
 #include "game/core/GameKeys.h"
+#include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
-#include "game/screens/AchievementMgr.h"
+#include "game/screens/AchievementDetail.h"
 #include "game/screens/ScreenHooks.h"
 #include "game/screens/ScreenKit.h"
 
@@ -19,59 +28,235 @@ using namespace screenkit;
 
 namespace {
 
-// The achievement manager opens its board through the screen hooks.
-const bool g_hookInstalled = [] {
-    ScreenHooks::get().createAchievementBoard = []() -> eng::Node* { return AchievementBoard::create(); };
-    return true;
-}();
+// A reloaded list holds every achievement; one this short was narrowed to a
+// single mode and difficulty by the result screen.
+constexpr size_t kNarrowedListSize = 9;
+
+void click() { SingletonState::getInstance()->playEffect("click.mp3"); }
+
+eng::ActionInterval* slide(float seconds, const eng::Vec2& to) {
+    return eng::EaseBackInOut::create(eng::MoveTo::create(seconds, to));
+}
+
+const bool g_hooksInstalled = (AchievementBoard::installHooks(), true);
 
 } // namespace
 
+void AchievementBoard::installHooks() {
+    (void)g_hooksInstalled;
+    ScreenHooks& hooks = ScreenHooks::get();
+    hooks.createAchievementBoard = []() -> eng::Node* { return AchievementBoard::create(); };
+    hooks.createAchievementDetail = [](const AchmtInfo& entry) -> eng::Node* {
+        AchievementBoard* board = AchievementBoard::create();
+        if (!board) return nullptr;
+        board->getTitleLabel()->setString(AchievementMgr::getInstance()->getDetailTitle());
+        board->refreshDetail(entry, false);
+        return board;
+    };
+}
+
 AchievementBoard* AchievementBoard::create() {
-    (void)g_hookInstalled;
     return eng::makeObject<AchievementBoard>([](AchievementBoard* b) { return b->init(); });
 }
 
 AchievementBoard::~AchievementBoard() {
+    AchievementMgr* mgr = AchievementMgr::getInstance();
+    if (mgr->getList().size() <= kNarrowedListSize) mgr->initAchievementData();
     eng::NotificationCenter::getInstance()->postNotification(kNotifyMenuOtherUiBack);
 }
 
 bool AchievementBoard::init() {
     if (!eng::Layer::init()) return false;
-    const Visible v = visible();
-    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1);
+    GameModeConfig::addHolidayScene(this, false);
+    m_isShowDetail = false;
+    m_winSize = eng::Director::getInstance()->getVisibleSize();
+    const float W = m_winSize.width, H = m_winSize.height, h = getCellHeight();
     AchievementMgr* mgr = AchievementMgr::getInstance();
-    std::string title = mgr->getBoardTitle();
-    if (title.empty()) title = pick("成就", "ACHIEVEMENTS");
-    eng::Label* titleLabel = label(title + " " + mgr->getCompletedAchievement(), 44.f);
-    titleLabel->setColor(fg());
-    titleLabel->setPosition(v.cx, v.top - 0.1f * v.h);
-    addChild(titleLabel, 0, kTagTitle);
 
-    eng::Label* backLabel = label(CfgMgr::getInstance()->getValue("BACK"), 50.f);
-    backLabel->setColor(fg());
-    auto* back = eng::MenuItemLabel::create(backLabel, [this](eng::Object* s) { menuCallback(s); });
+    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1);
+
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* e) { onKeyReleased(code, e); };
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    int unlocked = 0;
+    for (const AchmtInfo& a : mgr->getList())
+        if (!a.locked) ++unlocked;
+    m_titleLabel = label(mgr->getBoardTitle() + eng::formatString("(%d/%lu)", unlocked,
+                                                                  static_cast<unsigned long>(mgr->getList().size())),
+                         isCN() ? 60.f : 50.f);
+    m_titleLabel->setColor(fg());
+    m_titleLabel->setPosition(0.5f * W, H - 0.5f * h);
+    addChild(m_titleLabel, 10, kTagTitle);
+
+    if (eng::Sprite* divider = mgr->createTextureSprite(eng::Size(0.9f * W, 1.f))) {
+        divider->setColor(fg());
+        divider->setPosition(0.5f * W, H - h + 1.f);
+        addChild(divider, 10);
+    }
+
+    eng::Sprite* backNormal = eng::Sprite::createWithSpriteFrameName("back.png");
+    eng::Sprite* backPressed = eng::Sprite::createWithSpriteFrameName("back.png");
+    if (backPressed) backPressed->setOpacity(200);
+    auto* back = eng::MenuItemSprite::create(backNormal, backPressed, [this](eng::Object* s) { menuCallback(s); });
     back->setTag(kTagBack);
-    back->setPosition(v.cx, v.bottom + 0.1f * v.h);
+    back->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    back->setPosition(0.1f * W, m_titleLabel->getPositionY());
+    back->setColor(fg());
     eng::Menu* menu = eng::Menu::create(back);
     menu->setPosition(0.f, 0.f);
-    addChild(menu, 1);
+    addChild(menu, 10);
 
-    swallowTouches(this);
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode, eng::Event*) { close(); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    m_tableView = eng::TableView::create(this, eng::Size(W, H - h));
+    m_tableView->setDirection(eng::ScrollView::Direction::VERTICAL);
+    m_tableView->setPosition(eng::Vec2(0.f, 0.f));
+    m_tableView->setDelegate(this);
+    m_tableView->reloadData();
+    addChild(m_tableView);
+
+    m_detail = nullptr;
+    ScreenHooks::callShowTovakGameList(this, eng::Vec2(0.8f * W, H + 20.f));
     return true;
 }
 
-void AchievementBoard::menuCallback(eng::Object* sender) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
-    if (!node || node->getTag() != kTagBack) return;
-    SingletonState::getInstance()->playEffect("click.mp3");
-    close();
+void AchievementBoard::setTittle(const char* title) {
+    if (m_titleLabel) m_titleLabel->setString(title ? title : "");
 }
 
-void AchievementBoard::close() {
+float AchievementBoard::getCellHeight() const { return m_winSize.height / 7.f; }
+
+// ---- Rows ------------------------------------------------------------------------------
+
+ssize_t AchievementBoard::numberOfCellsInTableView(eng::TableView*) {
+    return static_cast<ssize_t>(AchievementMgr::getInstance()->getList().size());
+}
+
+eng::Size AchievementBoard::cellSizeForTable(eng::TableView*) { return eng::Size(getContentSize().width, getCellHeight()); }
+
+eng::TableViewCell* AchievementBoard::tableCellAtIndex(eng::TableView* table, ssize_t idx) {
+    eng::TableViewCell* cell = table->dequeueCell();
+    if (!cell) cell = eng::TableViewCell::create();
+    cell->removeAllChildren();
+
+    AchievementMgr* mgr = AchievementMgr::getInstance();
+    const std::vector<AchmtInfo>& list = mgr->getList();
+    const ssize_t e = static_cast<ssize_t>(list.size()) - 1 - idx;
+    if (e < 0 || e >= static_cast<ssize_t>(list.size())) return cell;
+    const AchmtInfo& entry = list[static_cast<size_t>(e)];
+    const float W = m_winSize.width, h = getCellHeight();
+    const bool cn = isCN();
+
+    if (eng::Sprite* background = mgr->createTextureSprite(eng::Size(W, h))) {
+        background->setColor(bg());
+        background->setPosition(0.5f * W, 0.5f * h);
+        cell->addChild(background, 0, kTagRowBackground);
+    }
+    if (eng::Sprite* divider = mgr->createTextureSprite(eng::Size(0.9f * W, 1.f))) {
+        divider->setColor(fg());
+        divider->setPosition(0.5f * W, 0.5f);
+        cell->addChild(divider);
+    }
+    const float badgeX = 0.8f * h;
+    if (eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName(entry.locked ? kLockedBadge : entry.res_name)) {
+        badge->setPosition(badgeX, 0.5f * h);
+        const float bh = badge->getContentSize().height;
+        if (bh > 0.f) badge->setScale(0.8f * h / bh);
+        badge->setColor(fg());
+        cell->addChild(badge, 0, kTagRowBadge);
+    }
+
+    eng::Label* name = label(cn ? entry.name_cn : entry.name_en, cn ? 50.f : 40.f);
+    name->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    name->setHorizontalAlignment(eng::TextHAlignment::LEFT);
+    name->setColor(fg());
+    name->setPosition(badgeX + 0.56f * h, 0.63f * h);
+    cell->addChild(name, 0, kTagRowName);
+
+    const std::string second = entry.locked ? (cn ? entry.description_cn : entry.description_en)
+                                            : CfgMgr::getInstance()->getValue("HaveGot");
+    eng::Label* text = label(second, cn ? 25.f : 20.f);
+    text->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
+    text->setColor(fg());
+    text->setPosition(badgeX + 0.56f * h, 0.33f * h);
+    cell->addChild(text, 0, kTagRowText);
+    return cell;
+}
+
+void AchievementBoard::tableCellHighlight(eng::TableView*, eng::TableViewCell* cell) {
+    if (eng::Node* background = cell ? cell->getChildByTag(kTagRowBackground) : nullptr) {
+        background->setColor(fg());
+        background->setOpacity(160);
+    }
+}
+
+void AchievementBoard::tableCellUnhighlight(eng::TableView*, eng::TableViewCell* cell) {
+    if (eng::Node* background = cell ? cell->getChildByTag(kTagRowBackground) : nullptr) {
+        background->setColor(bg());
+        background->setOpacity(255);
+    }
+}
+
+void AchievementBoard::tableCellTouched(eng::TableView*, eng::TableViewCell* cell) {
+    const std::vector<AchmtInfo>& list = AchievementMgr::getInstance()->getList();
+    if (cell) {
+        const ssize_t e = static_cast<ssize_t>(list.size()) - 1 - cell->getIdx();
+        if (e >= 0 && e < static_cast<ssize_t>(list.size())) refreshDetail(list[static_cast<size_t>(e)], true);
+    }
+    click();
+}
+
+// ---- Detail page and back --------------------------------------------------------------
+
+void AchievementBoard::refreshDetail(const AchmtInfo& info, bool fromList) {
+    if (m_detail) {
+        m_detail->removeFromParentAndCleanup(true);
+        m_detail = nullptr;
+    }
+    const float W = m_winSize.width;
+    if (AchievementDetail* detail = AchievementDetail::create(info, false)) {
+        detail->setPosition(W, 0.f);
+        addChild(detail);
+        detail->runAction(slide(0.5f, eng::Vec2(0.f, 0.f)));
+        m_detail = detail;
+    }
+    if (fromList) {
+        m_isShowDetail = true;
+        m_tableView->runAction(slide(0.3f, eng::Vec2(-W, 0.f)));
+    } else {
+        m_isShowDetail = false;
+        m_tableView->stopAllActions();
+        m_tableView->setPosition(eng::Vec2(-W, 0.f));
+    }
+}
+
+void AchievementBoard::menuCallback(eng::Object*) { back(); }
+
+void AchievementBoard::onKeyReleased(eng::KeyCode code, eng::Event* event) {
+    if (code != eng::KeyCode::BACK && code != eng::KeyCode::ESCAPE) return;
+    if (event) event->stopPropagation();
+    back();
+}
+
+void AchievementBoard::back() {
     eng::Ref<AchievementBoard> keep(this);
+    click();
+    if (m_isShowDetail) {
+        m_tableView->stopAllActions();
+        m_tableView->runAction(slide(0.5f, eng::Vec2(0.f, 0.f)));
+        if (m_detail) {
+            m_detail->stopAllActions();
+            m_detail->runAction(slide(0.3f, eng::Vec2(m_winSize.width, 0.f)));
+        }
+        m_isShowDetail = false;
+        return;
+    }
     removeFromParentAndCleanup(true);
 }
