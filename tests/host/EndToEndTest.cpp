@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,37 @@ protected:
         return out;
     }
 
+    eng::Color4B pixel(const std::string& name, int x, int y) const {
+        eng::Ref<eng::Image> img = eng::Image::create();
+        EXPECT_TRUE(img->initWithImageFile((m_dir / name).string())) << name;
+        return img->getPixel(x, y);
+    }
+    // The share of sampled pixels within `tolerance` of a colour.
+    double share(const std::string& name, eng::Color3B c, int tolerance = 4) const {
+        eng::Ref<eng::Image> img = eng::Image::create();
+        EXPECT_TRUE(img->initWithImageFile((m_dir / name).string())) << name;
+        int hits = 0, all = 0;
+        for (int y = 0; y < img->getHeight(); y += 4)
+            for (int x = 0; x < img->getWidth(); x += 4) {
+                eng::Color4B p = img->getPixel(x, y);
+                ++all;
+                hits += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                        std::abs(p.b - c.b) <= tolerance;
+            }
+        return all ? double(hits) / all : 0.0;
+    }
+    static std::vector<Json::Value> callsTo(const std::vector<Json::Value>& log, const std::string& method) {
+        std::vector<Json::Value> out;
+        for (const auto& l : log)
+            if (l["method"].asString() == method) out.push_back(l);
+        return out;
+    }
+    static bool sameFile(const fs::path& a, const fs::path& b) {
+        std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+        std::string sa((std::istreambuf_iterator<char>(fa)), {}), sb((std::istreambuf_iterator<char>(fb)), {});
+        return !sa.empty() && sa == sb;
+    }
+
     fs::path m_dir;
 };
 
@@ -172,4 +204,62 @@ TEST_F(EndToEndTest, NoDisplayPlaysTheDemo) {
     size_t pngs = 0;
     for (const auto& e : fs::directory_iterator(shots)) pngs += e.path().extension() == ".png";
     EXPECT_GE(pngs, 1u);
+}
+
+TEST_F(EndToEndTest, FreshInstallReachesTheMainMenu) {
+    Result r = play("fresh-install.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The first-run theme paints black on white.
+    EXPECT_GT(share("menu.png", {255, 255, 255}), 0.5) << "the theme's background fills the menu";
+    EXPECT_GT(share("menu.png", {0, 0, 0}), 0.01) << "the theme's foreground draws the buttons";
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["InGamecCounts"]["value"].asInt(), 1);
+    EXPECT_EQ(store["COLOR_UNLOCKED_LIST"]["value"].asString(), "0");
+    EXPECT_EQ(store["Version_Count_i_c_o_n"]["value"].asInt(), 9) << "the day's reward run pays nine coins";
+    // The loading scene handed the ad networks' settings to the Java side once.
+    auto log = javaLog();
+    auto initAds = callsTo(log, "initAds");
+    ASSERT_EQ(initAds.size(), 1u);
+    EXPECT_EQ(initAds[0]["args"][0].size(), 14u);
+    EXPECT_FALSE(callsTo(log, "getMTATencentConfig").empty());
+}
+
+TEST_F(EndToEndTest, ClassicRunEndsOnTheResultScreen) {
+    Result r = play("classic-run.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(colours("run.png").size(), 1u);
+    // A first score is a new record: on theme 0 the result screen turns green.
+    EXPECT_GT(share("result.png", {27, 199, 104}), 0.5);
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["10115"]["type"].asString(), "float") << "the best score of classic at the first difficulty";
+    EXPECT_GT(store["10115"]["value"].asDouble(), 0.0);
+    // One analytics event per finished run.
+    auto events = callsTo(javaLog(), "umengAnalysis");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0]["args"][0].asString().find("100001"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, BackgroundStopsTheRunAndForegroundPausesIt) {
+    Result r = play("background.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(sameFile(m_dir / "away-1.png", m_dir / "away-2.png")) << "nothing moves while the app is away";
+    // Back in the app, the run waits behind its pause menu (dark buttons
+    // across the screen where the lanes were white).
+    eng::Color4B button = pixel("back.png", 40, 378);
+    EXPECT_LT(button.r + button.g + button.b, 3 * 60);
+    eng::Color4B away = pixel("away-1.png", 40, 378);
+    EXPECT_GT(away.r + away.g + away.b, 3 * 200);
+}
+
+TEST_F(EndToEndTest, BackKeyOnTheMenuLeavesTheGame) {
+    Result r = play("exit.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    auto exits = callsTo(log, "exitGame");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0]["class"].asString(), "com/tovak/platform/ExitBridge");
+    bool nativeExit = false;
+    for (const auto& l : log) nativeExit = nativeExit || l["native"].asString() == "nativeExitGame";
+    EXPECT_TRUE(nativeExit);
+    EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the script stops with the game";
 }
