@@ -22,14 +22,15 @@ protected:
         d->dispatchTouchBegan(1, p);
         d->dispatchTouchEnded(1, p);
     }
-    // Seconds since the start (runScene ran the first frame).
+    // Seconds of play since the start (the scene enters at the end of
+    // runScene's frame, so its clock starts after it).
     void runTo(double seconds) {
         while (m_t + 1e-9 < seconds) {
             step(kFrame);
             m_t += kFrame;
         }
     }
-    double m_t = kFrame;
+    double m_t = 0.0;
 };
 
 } // namespace
@@ -42,13 +43,14 @@ TEST_F(AAModeSceneTest, RingsHeroesAndWalkForTwoAndForMany) {
     };
     for (const Case& k : {Case{2, 0.8f, 1.f, 2.5f, -2.f}, Case{3, 0.55f, 0.6f, 2.5f, 6.f}}) {
         SCOPED_TRACE(k.n);
-        m_t = kFrame;
+        m_t = 0.0;
         AAModeScene* game = startAA(k.n);
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(game->m_hasPauseButton);
         EXPECT_FLOAT_EQ(game->m_scale, k.ringScale);
         ASSERT_EQ(game->m_rings.size(), static_cast<size_t>(k.n));
         ASSERT_EQ(game->m_heroes.size(), static_cast<size_t>(k.n));
+        runTo(kFrame);
         EXPECT_EQ(game->m_scoreLabel->getString(), "0");
         const float h = 44.f * k.heroScale;
         EXPECT_FLOAT_EQ(game->m_heroHeight, h);

@@ -183,7 +183,7 @@ TEST_F(IntersectModeSceneTest, BlockOnTheHerosSideCrashesTheOtherSidePasses) {
     ASSERT_EQ(audio()->countEffect("crash.mp3"), 1);
     const float at = hit->getPositionY();
     const float score = game->m_elapsed;
-    step(kFrame, 47);
+    step(kFrame, 46);
     EXPECT_FLOAT_EQ(hit->getPositionY(), at);   // paused
     EXPECT_EQ(resultScreen(game), nullptr);
     // Touches are held off while paused.
@@ -201,22 +201,22 @@ TEST_F(IntersectModeSceneTest, CoinsFallAboveTheirBlockAndCount) {
     ASSERT_NE(game, nullptr);
     holdSpawns(game);
     const float x = game->m_columns[0]->getPositionX();
-    eng::Node* coin = nullptr;
-    eng::Node* block = nullptr;
     int coins = 0;
     for (int i = 0; i < 400; ++i) {
         clearFalling(game);
         game->addBlock(x, 0.f);
-        if (game->m_falling.size() == 2) {
-            ++coins;
-            block = game->m_falling[0].get();
-            coin = game->m_falling[1].get();
-        }
+        if (game->m_falling.size() == 2) ++coins;
     }
     // About 15 in 100.
     EXPECT_GT(coins, 30);
     EXPECT_LT(coins, 95);
-    ASSERT_NE(coin, nullptr);
+    for (int i = 0; i < 400 && game->m_falling.size() != 2; ++i) {
+        clearFalling(game);
+        game->addBlock(x, 0.f);
+    }
+    ASSERT_EQ(game->m_falling.size(), 2u);
+    eng::Node* block = game->m_falling[0].get();
+    eng::Node* coin = game->m_falling[1].get();
     EXPECT_EQ(coin->getTag(), IntersectModeScene::kTagCoin);
     const bool left = block->getPositionX() < x;
     EXPECT_EQ(coin->getPositionX() < x, left);

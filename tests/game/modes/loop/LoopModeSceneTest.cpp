@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "engine/actions/Actions.h"
+
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -35,9 +37,22 @@ protected:
         }
         return t;
     }
-    // Seconds after the start when circle i's arms first point the same way.
+    // Seconds from now until circle i's arms point the same way: the hero's
+    // arm starts pointing down and turns back, the dot's starts pointing left
+    // and turns on; together they close 144 degrees a second.
     static double meeting(LoopModeScene* game, size_t i) {
-        return (270.0 - game->m_dotArms[i]->getRotation()) / 144.0;
+        const double gap = 270.0 + game->m_heroArms[i]->getRotation() - game->m_dotArms[i]->getRotation();
+        return std::fmod(gap + 720.0, 360.0) / 144.0;
+    }
+    // Puts circle 1's dot arm where circle 0's is, turning alike.
+    static void alignDots(LoopModeScene* game) {
+        const float r = game->m_dotArms[0]->getRotation();
+        for (size_t i = 0; i < 2; ++i) {
+            eng::Sprite* arm = game->m_dotArms[i].get();
+            arm->stopAllActions();
+            arm->setRotation(r);
+            arm->runAction(eng::RepeatForever::create(eng::RotateBy::create(5.f, 360.f)));
+        }
     }
 };
 
@@ -145,21 +160,22 @@ TEST_F(LoopModeSceneTest, DotsTakeTheForegroundOutsideTheDefaultTheme) {
 TEST_F(LoopModeSceneTest, UntouchedHeroMeetsItsDotAndTheRunEnds) {
     LoopModeScene* game = startLoop(2);
     ASSERT_NE(game, nullptr);
-    const double first = std::min(meeting(game, 0), meeting(game, 1));
+    // The arms first line up 1.26 s to 1.875 s after the start.
+    const double first = game->m_elapsed + std::min(meeting(game, 0), meeting(game, 1));
     EXPECT_GE(first, 1.25);
     EXPECT_LE(first, 1.876);
-    const double crashAt = runUntilCrash(3.0) + kFrame;   // runScene ran the first frame
+    const double crashAt = game->m_elapsed + runUntilCrash(3.0);
     ASSERT_EQ(audio()->countEffect("crash.mp3"), 1);
     // The boxes touch a little before the arms line up.
     EXPECT_LE(crashAt, first + kFrame);
     EXPECT_GE(crashAt, first - 0.2);
-    EXPECT_NEAR(game->m_elapsed, crashAt, 2 * kFrame);
+    EXPECT_NEAR(game->m_elapsed, crashAt, 1e-6);
     EXPECT_EQ(game->m_scoreLabel->getString(), eng::formatString("%.3f''", game->m_elapsed));
 
     // Paused: no time counts, the arms stand still; the hand-off comes 0.8 s later.
     const double score = game->m_elapsed;
     const float arm = game->m_heroArms[0]->getRotation();
-    step(kFrame, 47);
+    step(kFrame, 46);
     EXPECT_DOUBLE_EQ(game->m_elapsed, score);
     EXPECT_FLOAT_EQ(game->m_heroArms[0]->getRotation(), arm);
     EXPECT_EQ(resultScreen(game), nullptr);
@@ -176,9 +192,9 @@ TEST_F(LoopModeSceneTest, AHopLetsTheDotPassUnder) {
     LoopModeScene* game = startLoop(2);
     ASSERT_NE(game, nullptr);
     // Line both circles up alike, then hop just before the meeting.
-    game->m_dotArms[1]->setRotation(game->m_dotArms[0]->getRotation());
+    alignDots(game);
     const double meet = meeting(game, 0);
-    double t = kFrame;
+    double t = 0.0;
     while (t < meet - 0.15) {
         step(kFrame);
         t += kFrame;
@@ -199,7 +215,7 @@ TEST_F(LoopModeSceneTest, AHopLetsTheDotPassUnder) {
 TEST_F(LoopModeSceneTest, TwoContactsInOneFrameMakeOneCrash) {
     LoopModeScene* game = startLoop(2);
     ASSERT_NE(game, nullptr);
-    game->m_dotArms[1]->setRotation(game->m_dotArms[0]->getRotation());
+    alignDots(game);
     runUntilCrash(3.0);
     step(kFrame, 60);
     EXPECT_EQ(audio()->countEffect("crash.mp3"), 1);
