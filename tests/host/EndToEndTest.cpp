@@ -263,3 +263,30 @@ TEST_F(EndToEndTest, BackKeyOnTheMenuLeavesTheGame) {
     EXPECT_TRUE(nativeExit);
     EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the script stops with the game";
 }
+
+TEST_F(EndToEndTest, RewardedVideoPaysItsCoins) {
+    Result r = play("video.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    EXPECT_EQ(callsTo(log, "showVideo").size(), 1u);
+    int closed = 0;
+    for (const auto& l : log)
+        if (l["native"].asString() == "nativeVideoClosed") {
+            ++closed;
+            EXPECT_TRUE(l["args"][0].asBool());
+        }
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9 + 200)
+        << "the day's nine coins and the video's two hundred";
+}
+
+TEST_F(EndToEndTest, ScriptedJavaAnswerTakesTheVideoAway) {
+    Result r = play("no-video.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    EXPECT_TRUE(callsTo(log, "showVideo").empty());
+    auto ready = callsTo(log, "isVideoReady");
+    ASSERT_FALSE(ready.empty());
+    for (const auto& l : ready) EXPECT_FALSE(l["answer"].asBool());
+    EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9);
+}
