@@ -137,13 +137,18 @@ void Window::syncFrameSize(Session& session) {
     session.setFrameSize(float(w), float(h));
 }
 
+eng::Vec2 Window::toFramePixels(float x, float y, int windowWidth, int windowHeight, int pixelWidth,
+                                int pixelHeight) {
+    float sx = windowWidth > 0 && pixelWidth > 0 ? float(pixelWidth) / float(windowWidth) : 1.f;
+    float sy = windowHeight > 0 && pixelHeight > 0 ? float(pixelHeight) / float(windowHeight) : 1.f;
+    return {x * sx, y * sy};
+}
+
 eng::Vec2 Window::toDesign(float windowX, float windowY) const {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(m_window, &ww, &wh);
     pixelSize(pw, ph);
-    float sx = ww > 0 ? float(pw) / float(ww) : 1.f;
-    float sy = wh > 0 ? float(ph) / float(wh) : 1.f;
-    return eng::Director::getInstance()->convertFramePointToDesign(eng::Vec2(windowX * sx, windowY * sy));
+    return eng::Director::getInstance()->convertFramePointToDesign(toFramePixels(windowX, windowY, ww, wh, pw, ph));
 }
 
 int Window::touchIdForFinger(int64_t finger, bool create) {

@@ -36,6 +36,10 @@ public:
     // SDL key to the game's key; Escape, Backspace and the Android back key
     // all arrive as BACK.
     static eng::KeyCode keyCodeFor(int32_t sdlKey);
+    // A point in window coordinates (points, top left) to the window's
+    // pixels, which differ on high-density screens.
+    static eng::Vec2 toFramePixels(float x, float y, int windowWidth, int windowHeight, int pixelWidth,
+                                   int pixelHeight);
     // The initial window size: the design shape scaled down to fit `usable`.
     static void fitSize(int usableWidth, int usableHeight, int& width, int& height);
 
