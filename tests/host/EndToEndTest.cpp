@@ -290,3 +290,21 @@ TEST_F(EndToEndTest, ScriptedJavaAnswerTakesTheVideoAway) {
     for (const auto& l : ready) EXPECT_FALSE(l["answer"].asBool());
     EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9);
 }
+
+TEST_F(EndToEndTest, SettingsAndRemoteParametersReachTheJavaSide) {
+    std::ofstream(m_dir / "settings.cfg") << "# desktop answers\ndesktop.version_code = 42\n";
+    std::ofstream(m_dir / "remote.json") << R"({"zfb_redpack": "from the file"})";
+    std::ofstream(m_dir / "remote.brisko") << "remote ad_config {}\nwait 9\nquit\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "remote.brisko").string(), "--data-dir",
+                       (m_dir / "data").string(), "--java-log", (m_dir / "java.log").string(), "--settings",
+                       (m_dir / "settings.cfg").string(), "--remote", (m_dir / "remote.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    auto codes = callsTo(log, "versionCode");
+    ASSERT_FALSE(codes.empty());
+    for (const auto& l : codes) EXPECT_EQ(l["answer"].asInt(), 42);
+    std::map<std::string, std::string> remote;
+    for (const auto& l : callsTo(log, "getMTATencentConfig")) remote[l["args"][0].asString()] = l["answer"].asString();
+    EXPECT_EQ(remote["zfb_redpack"], "from the file");
+    EXPECT_EQ(remote["ad_config"], "{}") << "the script's line";
+}
