@@ -21,6 +21,10 @@
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
 #include "game/run/LaneRules.h"
+#include "game/run/LoadingLayer.h"
+#include "game/run/MatchEnding.h"
+#include "game/run/MatchMessages.h"
+#include "game/run/MatchScenes.h"
 #include "game/run/RunArt.h"
 
 namespace {
@@ -53,6 +57,23 @@ void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const en
 }
 
 ModeSceneRegistrar kClassicRegistrar(GameScene::kModeId, [](const ModeSceneArgs&) { return GameScene::createScene(); });
+MatchSceneRegistrar kOnlineRegistrar(GameScene::kOnlineMode, [] { return GameScene::createScene(); });
+
+// Player one's spawner in a match: the spawn point 50 n beyond the edge, the
+// later gaps n x 106.667 + 640 r (426.667 + 160 r with two lanes).
+LaneSpawner::Rules onlineRules(int laneCount) {
+    LaneSpawner::Rules rules;
+    if (laneCount == 2) {
+        rules.spawnOffset = 50.f;
+        rules.laterGapBase = 426.667f;
+        rules.laterGapSpread = 160.f;
+    } else {
+        rules.spawnOffset = 50.f * static_cast<float>(laneCount);
+        rules.laterGapBase = static_cast<float>(laneCount) * 213.333f * 0.5f;
+        rules.laterGapSpread = 640.f;
+    }
+    return rules;
+}
 
 } // namespace
 
@@ -70,8 +91,15 @@ GameScene* GameScene::create() {
 }
 
 GameScene::GameScene() {
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
-                                                        [this](eng::Object* o) { tobackground(o); });
+    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(this, kNotifyToBackground, [this](eng::Object* o) { tobackground(o); });
+    m_isOnline = state()->m_curMode == kOnlineMode;
+    if (!m_isOnline) return;
+    nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
+    nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
+    nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
+    nc->addObserver(this, kNotifyMatchGameOver, [this](eng::Object* o) { MatchGameOver(o); });
+    nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
 }
 
 GameScene::~GameScene() {
@@ -94,7 +122,22 @@ bool GameScene::init() {
 
 // ---- Scene start -------------------------------------------------------------------
 
+bool GameScene::isLocalLane(int lane) const {
+    if (!m_isOnline) return true;
+    const int half = halfLanes();
+    return state()->m_isPlayerOne ? lane < half : lane >= half;
+}
+
 void GameScene::chooseHeroes() {
+    if (m_isOnline) {
+        // No mixed line-up in a match: the local hero's rules hold in every
+        // lane; the opponent's lanes only show the opponent's hero.
+        m_heroIndex = MatchMessages::localHero();
+        m_isMixed = false;
+        const int rival = MatchMessages::rivalHero();
+        for (int i = 0; i < kMaxLanes; ++i) m_laneHero[static_cast<size_t>(i)] = isLocalLane(i) ? m_heroIndex : rival;
+        return;
+    }
     eng::UserDefault* store = eng::UserDefault::getInstance();
     m_heroIndex = store->getIntegerForKey(kKeyUserLikeHero, 0);
     if (m_heroIndex < 0 || m_heroIndex >= kHeroCount) {
@@ -118,12 +161,16 @@ void GameScene::chooseHeroes() {
     }
 }
 
-int GameScene::rowLength() const { return state()->getMixRowcount(); }
+int GameScene::rowLength() const {
+    if (!m_isOnline) return state()->getMixRowcount();
+    const int count = state()->m_onlineRowHeroCount;
+    return count >= 1 && count <= kMaxLanes ? count : 1;
+}
 
 void GameScene::initData() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     m_useTime = 0.0;
-    m_isReverseRun = store->getBoolForKey(kKeyReverseRun, false);
+    m_isReverseRun = !m_isOnline && store->getBoolForKey(kKeyReverseRun, false);
 
     m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
                               eng::Director::getInstance()->getVisibleSize());
@@ -152,7 +199,7 @@ void GameScene::initData() {
     }
     chooseHeroes();
     m_lanes = LaneGeometry::classic(m_laneCount, vis);
-    m_spawner = LaneSpawner(LaneSpawner::classicRules(m_laneCount));
+    m_spawner = LaneSpawner(m_isOnline ? onlineRules(m_laneCount) : LaneSpawner::classicRules(m_laneCount));
     const eng::Size reference = runart::frameSize(kReferenceFrame);
     m_blockMin = LaneRules::minBlockSize(reference);
     m_blockMax = LaneRules::maxBlockSize(m_laneCount, reference);
@@ -161,7 +208,29 @@ void GameScene::initData() {
     for (int i = 0; i < m_laneCount; ++i) buildLane(i, c);
     m_laneY[static_cast<size_t>(m_laneCount)] = vis.getMaxY();
 
-    schedule([this](float dt) { updateGame(dt); }, "updateGame");
+    if (m_isOnline) startCountdown();   // play starts with the match
+    else schedule([this](float dt) { updateGame(dt); }, "updateGame");
+}
+
+void GameScene::startCountdown() {
+    LoadingLayer* countdown = eng::makeObject<LoadingLayer>([](LoadingLayer* l) { return l->init(); });
+    if (!countdown) {
+        eng::logError("the match countdown could not be built; the match waits for the service's start");
+        return;
+    }
+    addChild(countdown, kZCountdown);
+    countdown->show321(nullptr);
+}
+
+void GameScene::addNameLabel(eng::Sprite* hero, int lane) {
+    const char* key = isLocalLane(lane) ? kKeyOurPlayName : kKeyOtherPlayName;
+    eng::Label* name = eng::Label::createWithSystemFont(eng::UserDefault::getInstance()->getStringForKey(key, ""),
+                                                        "Helvetica-Light", 20);
+    if (!name) return;
+    const eng::Size size = hero->getContentSize();
+    name->setColor(themeColor());
+    name->setPosition(eng::Vec2(size.width / 2.f, size.height * 1.15f));
+    hero->addChild(name);
 }
 
 void GameScene::buildLane(int i, int c) {
@@ -194,6 +263,8 @@ void GameScene::buildLane(int i, int c) {
         m_heroSizes[static_cast<size_t>(i)] = size;
         m_heroRows[static_cast<size_t>(i)].push_back(hero);
     }
+    if (m_isOnline && !m_heroRows[static_cast<size_t>(i)].empty())
+        addNameLabel(m_heroRows[static_cast<size_t>(i)].back().get(), i);
 }
 
 // ---- Per frame ---------------------------------------------------------------------
@@ -220,19 +291,32 @@ void GameScene::updateHeroBlinkAction() {
 }
 
 void GameScene::checkAndAddObjects() {
+    // In a match only player one invents blocks, in its own half.
+    if (m_isOnline && !state()->m_isPlayerOne) return;
     m_spawner.step(
-        m_visibleRect, 0, m_laneCount,
+        m_visibleRect, 0, m_isOnline ? halfLanes() : m_laneCount,
         [this](int lane, float& x) {
             const auto& row = m_blockRows[static_cast<size_t>(lane)];
             if (row.empty()) return false;
             x = row.back()->getPositionX();
             return true;
         },
-        [this](int lane, float x) {
-            const float y = m_laneY[static_cast<size_t>(lane)];
-            addBlock(x, y, lane);
-            addCoins(eng::Vec2(x, y));
-        });
+        [this](int lane, float x) { spawnBlock(lane, x); });
+}
+
+void GameScene::spawnBlock(int lane, float x) {
+    const float y = m_laneY[static_cast<size_t>(lane)];
+    eng::Scale9Sprite* block = addBlock(x, y, lane);
+    addCoins(eng::Vec2(x, y));
+    if (!m_isOnline || !block) return;
+    // The same block in the opponent's half, without a coin.
+    const int mirror = lane + halfLanes();
+    const float mirrorY = m_laneY[static_cast<size_t>(mirror)];
+    if (eng::Scale9Sprite* twin = addBlock(x, mirrorY, mirror)) {
+        const eng::Size size = block->getPreferredSize();
+        twin->setPreferredSize(size);
+        twin->setPosition(eng::Vec2(x, mirrorY + size.height / 2.f));
+    }
 }
 
 void GameScene::checkAndAddObjectsByRevise() {
@@ -305,9 +389,12 @@ bool GameScene::movingObjects() {
 // ---- Touches and jumps -------------------------------------------------------------
 
 void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
+    // A match can end without pausing the field; its heroes stay put then.
+    if (m_isGameOver) return;
     for (eng::Touch* touch : touches) {
         const eng::Vec2 p = touch->getLocation();
         for (int i = 0; i < m_laneCount; ++i) {
+            if (!isLocalLane(i)) continue;
             const auto& row = m_heroRows[static_cast<size_t>(i)];
             if (row.empty() || row.front()->getTag() != LaneRules::kTagStanding) continue;
             if (!m_lanes.laneBand(i).containsPoint(p)) continue;
@@ -338,6 +425,7 @@ bool GameScene::touchInHeroIndex(int lane) {
 
 void GameScene::checkHit() {
     for (int i = 0; i < m_laneCount; ++i) {
+        if (!isLocalLane(i)) continue;
         const auto& blocks = m_blockRows[static_cast<size_t>(i)];
         if (blocks.empty()) continue;
         for (const eng::Ref<eng::Sprite>& hero : m_heroRows[static_cast<size_t>(i)]) {
@@ -357,7 +445,8 @@ void GameScene::crash(eng::Sprite* hero) {
     state()->playEffect("crash.mp3");
     doPause();
     addBurst(this, "bomb3.plist", hero->getPosition(), nullptr);
-    handOffDeath(static_cast<float>(m_useTime));
+    if (m_isOnline) handOffDeath([this] { MatchEnding::localCrash(this, m_isMatchOver, m_useTime); });
+    else handOffDeath(static_cast<float>(m_useTime));
 }
 
 void GameScene::checkConis() {
@@ -406,4 +495,43 @@ eng::Sprite* GameScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, cons
 void GameScene::tobackground(eng::Object*) {
     // Leaving the app forfeits only an online match; a classic run pauses
     // itself on the way back instead.
+    if (m_isOnline) MatchEnding::forfeit(this, m_isMatchOver, m_useTime);
+}
+
+// ---- Online match ------------------------------------------------------------------
+
+void GameScene::MatchStarted(eng::Object*) { schedule([this](float dt) { updateGame(dt); }, "updateGame"); }
+
+void GameScene::MatchAddBlock(eng::Object* payload) {
+    const std::optional<MatchMessages::AddBlock> msg = MatchMessages::readAddBlock(payload);
+    if (!msg) return;
+    // Blocks come for the upper half, so that both halves receive them.
+    const int half = halfLanes();
+    const int k = msg->lineIndex;
+    if (k < half || k >= m_laneCount) {
+        eng::logWarning("match block for lane %d is outside the upper lanes %d..%d; ignored", k, half,
+                        m_laneCount - 1);
+        return;
+    }
+    const eng::Size size(msg->w, msg->h);
+    if (eng::Scale9Sprite* block = addBlock(msg->x, msg->y, k)) {
+        block->setPreferredSize(size);
+        block->setPosition(eng::Vec2(msg->x, msg->y));
+    }
+    const int lower = k - half;
+    const float y = m_laneY[static_cast<size_t>(lower)];
+    if (eng::Scale9Sprite* twin = addBlock(msg->x, y, lower)) {
+        twin->setPreferredSize(size);
+        twin->setPosition(eng::Vec2(msg->x, y + size.height / 2.f));
+    }
+}
+
+void GameScene::MatchJumpPlay(eng::Object* payload) {
+    if (const std::optional<int> lane = MatchMessages::readJump(payload)) touchInHeroIndex(*lane);
+}
+
+void GameScene::MatchGameOver(eng::Object* payload) { MatchEnding::remoteGameOver(this, m_isMatchOver, payload); }
+
+void GameScene::MatchMessage(eng::Object* payload) {
+    MatchEnding::message(this, m_isMatchOver, payload, [this] { return m_useTime; });
 }

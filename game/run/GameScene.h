@@ -6,9 +6,12 @@
 // an offer or ends the run. The score is the time survived. A stored switch
 // turns the run around (heroes on the right, blocks from the left).
 // Everything moves by fixed steps per frame; only the score clock uses the
-// frame time. The same class is meant to play the online classic match
-// (mode 0); the lane geometry, spawner and probes live in helpers the
-// sibling lane modes share.
+// frame time. The same class plays the online classic match (mode 0): the
+// lanes are split between the two players, only player one's scene invents
+// blocks (mirrored into the other half), and everything from the other
+// device arrives as notifications of the match service; the first ending
+// lays the match result. The lane geometry, spawner and probes live in
+// helpers the sibling lane modes share.
 #include <array>
 #include <string>
 #include <vector>
@@ -32,6 +35,8 @@ public:
     static constexpr int kModeId = 100001;
     static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     static constexpr int kHeroCount = 10;
+    static constexpr int kOnlineMode = 0;
+    static constexpr int kZCountdown = 999;
 
     static eng::Scene* createScene();
     static GameScene* create();
@@ -59,6 +64,13 @@ public:
     void toResume(eng::Object* sender) {}
     void tobackground(eng::Object* sender);
 
+    // The online match's receivers.
+    void MatchStarted(eng::Object* payload);
+    void MatchAddBlock(eng::Object* payload);
+    void MatchJumpPlay(eng::Object* payload);
+    void MatchGameOver(eng::Object* payload);
+    void MatchMessage(eng::Object* payload);
+
     // The run's state, in declaration order.
     int m_laneCount = 0;
     bool m_isMatchOver = false;
@@ -78,15 +90,25 @@ public:
     // The 0-based hero whose rules apply in a lane: the lane's hero of the
     // mixed line-up, or the chosen hero.
     int laneHero(int lane) const { return m_laneHero[static_cast<size_t>(lane)]; }
+    // Online: the scene was built for a match. Half the lanes (n / 2,
+    // rounded down) are the local player's: the lower ones on player one's
+    // device, the upper ones otherwise.
+    bool isOnline() const { return m_isOnline; }
+    int halfLanes() const { return m_laneCount / 2; }
+    bool isLocalLane(int lane) const;
 
 private:
     void chooseHeroes();
     void buildLane(int lane, int rowLength);
     void crash(eng::Sprite* hero);
+    void spawnBlock(int lane, float x);
+    void addNameLabel(eng::Sprite* hero, int lane);
+    void startCountdown();
     void collectCoin();
     int rowLength() const;
     eng::Scale9Sprite* blockBody(const eng::Size& size);
 
+    bool m_isOnline = false;
     LaneGeometry m_lanes;
     LaneSpawner m_spawner;
     bool m_isMixed = false;
