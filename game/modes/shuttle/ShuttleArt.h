@@ -1,0 +1,38 @@
+#pragma once
+// What the Shuttle courses build over and over: the chosen hero and its
+// run animation, the floor strips, the coins and their collection, and
+// bursts of particles. Missing pictures log once and give null.
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Node;
+class Sprite;
+}
+
+namespace shuttleart {
+
+// Every hero of the Shuttle courses carries this node tag; the contact
+// listener tells the hero from the course by it.
+inline constexpr int kHeroTag = -100;
+inline constexpr int kHeroGroup = 2;
+
+// The 0-based hero that runs: the first of the mixed line-up when that is
+// chosen, else the liked hero.
+int chosenHero();
+eng::Sprite* heroSprite(int hero);
+void runHeroAnimation(eng::Sprite* sprite, int hero);
+// A strip of "white_node.png" as wide as given and one floor strip high.
+eng::Sprite* whiteStrip(float width);
+// A spinning coin, half size, standing on its anchor, in the theme colour.
+eng::Sprite* coinSprite();
+// The node's bounding box in world space.
+eng::Rect worldBox(const eng::Node* node);
+eng::Vec2 worldPosition(const eng::Node* node);
+// The sound, the burst in the theme colour where the coin was, and one more
+// coin for the run. The caller drops the coin.
+void collectCoin(eng::Sprite* coin);
+// A burst that removes itself when done.
+void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, int zOrder, const eng::Color4F* tint);
+
+} // namespace shuttleart
