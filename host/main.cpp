@@ -144,5 +144,7 @@ int main(int argc, char** argv) {
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, script)) return 2;
 
     if (headless) return runHeadless(options, script);
-    return runWindow(options, options.scriptPath.empty() ? nullptr : &script);
+    const int status = runWindow(options, options.scriptPath.empty() ? nullptr : &script);
+    SDL_Quit();
+    return status;
 }
