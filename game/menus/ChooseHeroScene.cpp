@@ -24,7 +24,7 @@
 #include "game/menus/HeroLayer.h"
 #include "game/menus/MenuKit.h"
 #include "game/platform/Platform.h"
-#include "game/screens/ScreenHooks.h"
+#include "game/platform/TovakAdsMgr.h"
 
 using namespace menukit;
 
@@ -133,7 +133,7 @@ bool ChooseHeroScene::init() {
     keys->onKeyReleased = [](eng::KeyCode, eng::Event*) { goToMainMenu(); };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
-    ScreenHooks::callShowTovakGameList(this, eng::Vec2(0.9f * m_visibleSize.width, m_visibleSize.height + 20.f));
+    TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.9f * m_visibleSize.width, m_visibleSize.height + 20.f));
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include "game/platform/ExitBridge.h"
 #include "game/platform/KTMgr.h"
 #include "game/platform/Platform.h"
+#include "game/platform/TovakAdsMgr.h"
 #include "game/platform/UmengConfigMgr.h"
 #include "game/screens/AchievementMgr.h"
 #include "game/screens/GameUpgradeLayer.h"
@@ -116,7 +117,10 @@ HelloWorld* HelloWorld::create() {
     return eng::makeObject<HelloWorld>([](HelloWorld* h) { return h->init(); });
 }
 
-HelloWorld::HelloWorld() { KTMgr::getInstance()->showInterstitialNotification(); }
+HelloWorld::HelloWorld() {
+    KTMgr::getInstance()->showInterstitialNotification();
+    TovakAdsMgr::getInstance();
+}
 
 HelloWorld::~HelloWorld() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
@@ -161,7 +165,7 @@ bool HelloWorld::init() {
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
     m_isShowDifficult = false;
-    ScreenHooks::callShowTovakGameList(this, eng::Vec2(0.f, 0.f));
+    TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.f, 0.f));
     if (NoviceGiftUI::show(this, 10)) m_isTouchEnabled = false;
     m_isBuilding = false;
     return true;

@@ -29,6 +29,7 @@
 #include "game/platform/AVOSConfigMgr.h"
 #include "game/platform/KTMgr.h"
 #include "game/platform/Platform.h"
+#include "game/platform/TovakAdsMgr.h"
 #include "game/platform/UmengConfigMgr.h"
 #include "game/screens/AchievementMgr.h"
 #include "game/screens/NoviceGiftUI.h"
@@ -76,6 +77,7 @@ protected:
         AdsMgr::resetInstance();
         AVOSConfigMgr::resetInstance();
         KTMgr::resetInstance();
+        TovakAdsMgr::resetInstance();
         UmengConfigMgr::resetInstance();
         Platform::resetInstance();
     }
