@@ -23,45 +23,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlOffscreenRenderer.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
+#include "game/core/GameApp.h"
 #include "game/platform/NativeEntryPoints.h"
 
-#if __has_include("game/core/GameApp.h")
-#include "game/core/GameApp.h"
-#define BRISKO_HAVE_GAME_APP 1
-#endif
 
 namespace fs = std::filesystem;
 
 namespace host {
 namespace {
-
-// Shown while the game's application object is not part of the build: the
-// engine runs, input and scripts work, and a shot shows something.
-class StandInScene : public eng::Scene {
-public:
-    static StandInScene* create() {
-        return eng::makeObject<StandInScene>([](StandInScene* s) { return s->init(); });
-    }
-    void draw(eng::Renderer& r, const eng::AffineTransform& toWorld) override {
-        const eng::Size size = getContentSize();
-        quad(r, toWorld, eng::Rect(0, 0, size.width, size.height), eng::Color4B(245, 245, 245, 255));
-        const eng::Color4B lanes[] = {{33, 33, 33, 255}, {211, 168, 9, 255}, {33, 33, 33, 255}};
-        for (int i = 0; i < 3; ++i)
-            quad(r, toWorld, eng::Rect(0, size.height * (0.3f + 0.15f * i), size.width, 12), lanes[i]);
-        quad(r, toWorld, eng::Rect(size.width * 0.2f, size.height * 0.3f + 12, 48, 48), eng::Color4B(211, 168, 9, 255));
-    }
-
-private:
-    static void quad(eng::Renderer& r, const eng::AffineTransform& t, const eng::Rect& rc, const eng::Color4B& c) {
-        eng::DrawCommand cmd;
-        cmd.tag = "stand-in";
-        const eng::Vec2 p[4] = {t.apply(rc.origin), t.apply({rc.getMaxX(), rc.getMinY()}),
-                                t.apply({rc.getMaxX(), rc.getMaxY()}), t.apply({rc.getMinX(), rc.getMaxY()})};
-        for (int i : {0, 1, 2, 0, 2, 3}) cmd.vertices.push_back({p[i], {}, c});
-        r.submit(cmd);
-    }
-};
 
 Json::Value toJson(const eng::Value& v) {
     switch (v.getType()) {
@@ -118,14 +87,6 @@ Session::Session(Options options, bool headless) : m_options(std::move(options))
 
 Session::~Session() {
     shutDown();
-}
-
-bool Session::runsGame() const {
-#ifdef BRISKO_HAVE_GAME_APP
-    return m_app != nullptr;
-#else
-    return false;
-#endif
 }
 
 DesktopJavaConfig Session::javaConfig() const {
@@ -231,8 +192,6 @@ bool Session::start(std::string& error) {
 }
 
 bool Session::startGame(std::string& error) {
-    eng::Director* director = eng::Director::getInstance();
-#ifdef BRISKO_HAVE_GAME_APP
     // As the phone's host does: make the application object, tell it that
     // launching has finished.
     m_app = std::make_unique<GameApp>();
@@ -240,12 +199,6 @@ bool Session::startGame(std::string& error) {
         error = "the game did not start";
         return false;
     }
-#else
-    director->setDesignResolutionSize(680.f, 1136.f);
-    director->runWithScene(StandInScene::create());
-    eng::log("brisko: the game's application object is not built yet; showing a stand-in screen");
-#endif
-    (void)director;
     return true;
 }
 

@@ -52,8 +52,6 @@ public:
     DesktopJavaSide* javaSide() const { return m_java.get(); }
     const Options& options() const { return m_options; }
     const std::string& writablePath() const { return m_writablePath; }
-    // True when the game's application object runs (not the stand-in screen).
-    bool runsGame() const;
 
     // ScriptTarget
     void touch(TouchPhase phase, int id, const eng::Vec2& designPoint) override;
