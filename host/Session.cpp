@@ -26,7 +26,6 @@
 #include "game/core/GameApp.h"
 #include "game/platform/NativeEntryPoints.h"
 
-
 namespace fs = std::filesystem;
 
 namespace host {
