@@ -37,17 +37,20 @@ SingletonState* state() { return SingletonState::getInstance(); }
 // the clock, not effects the player can switch off.
 void playClockSound(const char* file) { eng::AudioEngine::getInstance()->playEffect(file, false, 1.f, 0.f, 1.f); }
 
-ModeSceneRegistrar kPianoRegistrar(PianoTiles::kModeId, [](const ModeSceneArgs& args) -> eng::Scene* {
+ModeSceneRegistrar kPianoRegistrar(PianoTiles::kModeId,
+                                   [](const ModeSceneArgs& args) { return PianoTiles::createScene(args.piano); });
+
+} // namespace
+
+eng::Scene* PianoTiles::createScene(ModeDef def) {
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;
-    if (PianoTiles* layer = PianoTiles::create(args.piano))
+    if (PianoTiles* layer = create(def))
         scene->addChild(layer);
     else
         eng::logError("the piano tiles could not be built");
     return scene;
-});
-
-} // namespace
+}
 
 PianoTiles* PianoTiles::create(ModeDef def) {
     return eng::makeObject<PianoTiles>([&def](PianoTiles* p) { return p->init(def); });

@@ -20,6 +20,7 @@ class Event;
 class Label;
 class Node;
 class ProgressTimer;
+class Scene;
 class Sprite;
 class Touch;
 }
@@ -40,6 +41,9 @@ public:
     enum TileKind : int { kTarget = 1, kBlank = 2, kSliderBase = 3, kDone = 4 };
 
     static PianoTiles* create(ModeDef def);
+    // What the scene factory builds: a new scene holding the layer (none
+    // when the layer cannot be built).
+    static eng::Scene* createScene(ModeDef def);
 
     PianoTiles();
     ~PianoTiles() override;

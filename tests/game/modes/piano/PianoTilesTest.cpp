@@ -21,6 +21,14 @@ class PianoTilesTest : public MiniModeTestEnv {
 protected:
     static constexpr float kTileW = 170.f, kTileH = 284.f;
 
+    void SetUp() override {
+        MiniModeTestEnv::SetUp();
+        // Another suite in this binary may have unhooked the mode's builder.
+        if (!GameModeConfig::hasModeScene(PianoTiles::kModeId))
+            GameModeConfig::registerModeScene(PianoTiles::kModeId,
+                                              [](const ModeSceneArgs& a) { return PianoTiles::createScene(a.piano); });
+    }
+
     PianoTiles* startPiano(int difficulty, int option = 0) {
         store()->setIntegerForKey(eng::formatString("%d_%d", PianoTiles::kModeId, difficulty), option);
         return start<PianoTiles>(PianoTiles::kModeId, difficulty);
