@@ -9,6 +9,7 @@
 #include "game/core/GameModeConfig.h"
 #include "game/menus/DrumList.h"
 #include "game/menus/HeroLayer.h"
+#include "game/screens/ShopScene.h"
 #include "game/screens/ShowPopLayer.h"
 #include "tests/game/menus/MenuTestEnv.h"
 
@@ -287,4 +288,51 @@ TEST_F(HeroPickerTest, HintShowsOnTheFirstFiveVisitsAndGoesWithTheFirstTouch) {
         }
     }
     EXPECT_EQ(store()->getIntegerForKey("showHintCount", 0), 5);
+}
+
+TEST_F(HeroPickerTest, VideoHeroAndShortOfCoinsOffers) {
+    HeroLayer* picker = openPicker();
+    // Row 2 holds heroes 2 (video) and 6 (video): scroll it onto the centre.
+    eng::Node* row = nullptr;
+    for (const auto& r : picker->rows())
+        if (picker->rowOf(r.get())->idA == 2) row = r.get();
+    ASSERT_NE(row, nullptr);
+    picker->m_drum.centreRow(row);
+    m_harness->tap(heroPoint(row, true));
+    auto* pop = findOf<ShowPopLayer>(m_parent);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(hasText(pop, "2240"));   // video heroes show no price
+    eng::Node* okItem = nullptr;
+    for (const eng::Ref<eng::Node>& child : pop->getChildren())
+        if (eng::Node* item = child->getChildByTag(ShowPopLayer::kTagOk)) okItem = item;
+    ASSERT_NE(okItem, nullptr);
+    tapNode(okItem);   // no video is ready: a toast, the page stays
+    EXPECT_TRUE(hasText(m_harness->runningScene(), "No Ads Shows"));
+    EXPECT_EQ(pop->getParent(), m_parent);
+    EXPECT_EQ(state()->m_pendingHeroUnlock, 2);
+    eng::Ref<ShowPopLayer> keep(pop);
+    eng::NotificationCenter::getInstance()->postNotification(kNotifyVideoCompleted);
+    EXPECT_EQ(pop->getParent(), nullptr);
+    EXPECT_TRUE(GameModeConfig::isHaveStr(store()->getStringForKey(kKeyHeroUnlockedList, ""), ",", "2"));
+    EXPECT_TRUE(store()->getBoolForKey("IS_SHARED", false));
+    EXPECT_EQ(state()->m_pendingHeroUnlock, -1);
+
+    // A coin hero beyond the balance: the message, the crash and the coin screen on the page.
+    store()->setIntegerForKey(kKeyCoins, 100);
+    m_harness->advance(2.1);   // the toast goes
+    for (const auto& r : picker->rows())
+        if (picker->rowOf(r.get())->idA == 3) row = r.get();
+    picker->m_drum.centreRow(row);
+    m_harness->tap(heroPoint(row, true));   // hero 3, 3360 coins
+    pop = findOf<ShowPopLayer>(m_parent);
+    ASSERT_NE(pop, nullptr);
+    okItem = nullptr;
+    for (const eng::Ref<eng::Node>& child : pop->getChildren())
+        if (eng::Node* item = child->getChildByTag(ShowPopLayer::kTagOk)) okItem = item;
+    const int crashes = audio()->countEffect("crash.mp3");
+    tapNode(okItem);
+    EXPECT_EQ(audio()->countEffect("crash.mp3"), crashes + 1);
+    EXPECT_TRUE(hasText(pop, "Not Enough Coins"));
+    EXPECT_NE(findOf<ShopScene>(pop), nullptr);
+    EXPECT_EQ(store()->getIntegerForKey(kKeyCoins, 0), 100);
 }

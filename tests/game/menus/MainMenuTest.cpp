@@ -8,6 +8,8 @@
 #include "game/core/GameModeConfig.h"
 #include "game/menus/MenuListLayer.h"
 #include "game/menus/MenuPageLayer.h"
+#include "game/menus/PendingScreen.h"
+#include "game/screens/ScreenHooks.h"
 #include "game/screens/GameUpgradeLayer.h"
 #include "game/screens/MessageLayer.h"
 #include "game/screens/MoyuModelLockUI.h"
@@ -245,4 +247,60 @@ TEST_F(MainMenuTest, ANoticeOnTheSceneAlsoKeepsTheModeMenusStill) {
     m_harness->runningScene()->addChild(reward, 999999);
     tapNode(pages->m_modelCells[0].get());
     EXPECT_TRUE(pages->m_isPageList);
+}
+
+TEST_F(MainMenuTest, FollowGiftSlidesInAndItsNoticeClosesTheGate) {
+    remoteSwitches(R"({"follow_enable":"1"})");
+    HelloWorld* menu = openMainMenu();
+    m_harness->advance(0.5);
+    eng::Node* gift = nullptr;
+    for (const eng::Ref<eng::Node>& child : menu->eng::Node::getChildren())
+        if (eng::Node* item = child->getChildByTag(HelloWorld::kTagFollowGift)) gift = item;
+    ASSERT_NE(gift, nullptr);
+    EXPECT_NEAR(gift->getPositionX(), 0.5f * gift->getContentSize().width, 0.01f);
+    EXPECT_EQ(findOf<MessageLayer>(menu), nullptr);
+    tapNode(gift);
+    auto* notice = findOf<MessageLayer>(menu);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getLocalZOrder(), 99);
+    EXPECT_FALSE(menu->m_isTouchEnabled);
+    m_harness->advance(0.5);
+    EXPECT_LT(gift->getPositionX(), 0.f);
+    // The pop-ups that pay the novice gift open the gate of the menu under them.
+    EXPECT_TRUE(ScreenHooks::callSetMainMenuTouchGate(notice, true));
+    EXPECT_TRUE(menu->m_isTouchEnabled);
+}
+
+TEST_F(MainMenuTest, CommunityNoticeDot) {
+    HelloWorld* menu = openMainMenu();
+    eng::NotificationCenter::getInstance()->postNotification(kNotifyUpdateKtTips, eng::StringObject::create("true"));
+    EXPECT_TRUE(menu->m_ktRemind->isVisible());
+    EXPECT_DOUBLE_EQ(store()->getDoubleForKey(kKeyKtNoticeTime, 0.0), static_cast<double>(eng::Device::now()));
+    eng::NotificationCenter::getInstance()->postNotification(kNotifyUpdateKtTips, eng::StringObject::create("no"));
+    EXPECT_FALSE(menu->m_ktRemind->isVisible());
+    // A notice newer than the last click shows the dot on the next menu.
+    store()->setDoubleForKey(kKeyKtClickNoticeTime, 100.0);
+    store()->setDoubleForKey(kKeyKtNoticeTime, 200.0);
+    menu = openMainMenu();
+    EXPECT_TRUE(menu->m_ktRemind->isVisible());
+}
+
+TEST_F(MainMenuTest, SettingsAndThemesOpenTheirScreensWhoseBackReturns) {
+    for (int tag : {static_cast<int>(HelloWorld::kTagSettings), static_cast<int>(HelloWorld::kTagThemes)}) {
+        openMainMenu();
+        if (tag == HelloWorld::kTagSettings) {
+            tapNode(button(HelloWorld::kTagMore));
+            m_harness->advance(0.3);
+        }
+        tapNode(button(tag));
+        PendingScreen* screen = layerOf<PendingScreen>();
+        ASSERT_NE(screen, nullptr) << tag;
+        EXPECT_EQ(screen->getTitle(), tag == HelloWorld::kTagSettings ? "SETTINGS" : "COLORS");
+        eng::Node* back = nullptr;
+        for (const eng::Ref<eng::Node>& child : screen->getChildren())
+            if (eng::Node* item = child->getChildByTag(PendingScreen::kTagBack)) back = item;
+        ASSERT_NE(back, nullptr);
+        tapNode(back);
+        EXPECT_NE(mainMenu(), nullptr) << tag;
+    }
 }
