@@ -28,6 +28,10 @@ protected:
                 addFrame(eng::formatString("role%d_lose_%02d.png", hero, f), 48, 60);
             }
         state()->m_curMode = G2048Play::kModeId;
+        // Another suite in this binary may have unhooked the mode's builder.
+        if (!GameModeConfig::hasModeScene(G2048Play::kModeId))
+            GameModeConfig::registerModeScene(G2048Play::kModeId,
+                                              [](const ModeSceneArgs& a) { return G2048Play::createScene(a.target); });
     }
 
     G2048Play* start(int difficulty) {

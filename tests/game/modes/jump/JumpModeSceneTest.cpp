@@ -25,6 +25,11 @@ protected:
         addFrame("circle.png", 240, 240);
         addFrame("cross.png", 240, 240);
         state()->m_curMode = JumpModeScene::kModeId;
+        // Another suite in this binary may have unhooked the mode's builder.
+        if (!GameModeConfig::hasModeScene(JumpModeScene::kModeId))
+            GameModeConfig::registerModeScene(JumpModeScene::kModeId, [](const ModeSceneArgs& a) {
+                return JumpModeScene::createScene(a.jumpers, a.seconds);
+            });
     }
 
     JumpModeScene* start(int difficulty) {

@@ -40,6 +40,10 @@ protected:
             m_harness->writeAsset(file, text.str());
         }
         state()->m_curMode = LumberjackScene::kModeId;
+        // Another suite in this binary may have unhooked the mode's builder.
+        if (!GameModeConfig::hasModeScene(LumberjackScene::kModeId))
+            GameModeConfig::registerModeScene(LumberjackScene::kModeId,
+                                              [](const ModeSceneArgs&) { return LumberjackScene::createScene(); });
     }
 
     LumberjackScene* start(int difficulty) {
@@ -349,4 +353,19 @@ TEST_F(LumberjackSceneTest, LowTimeFrameBlinksAndComesBackEverySecond) {
     m_harness->advance(1.05);
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_NE(BaseLayer::getChild(game, "WarningUI"), nullptr);
+}
+
+TEST_F(LumberjackSceneTest, ThePauseButtonPausesWithoutAChop) {
+    LumberjackScene* game = start(2);
+    ASSERT_NE(game, nullptr);
+    // The button (72 x 72 at scale 0.7) hangs from (15, top - 15).
+    m_harness->tap(15.f + 20.f, H - 15.f - 20.f);
+    EXPECT_TRUE(game->m_isPaused);
+    EXPECT_EQ(childrenOf<GamePause>(game).size(), 1u);
+    EXPECT_EQ(audio()->countEffect("cut.mp3"), 0);
+    const float percent = game->timePercent();
+    m_harness->advance(1.0);
+    EXPECT_FLOAT_EQ(game->timePercent(), percent);
+    tapSide(true);
+    EXPECT_EQ(audio()->countEffect("cut.mp3"), 0);
 }

@@ -18,6 +18,15 @@ class StackModeSceneTest : public RunTestEnv {
 protected:
     static constexpr float W = 680.f, H = 1136.f;
 
+    void SetUp() override {
+        RunTestEnv::SetUp();
+        // Another suite in this binary may have unhooked the mode's builder.
+        if (!GameModeConfig::hasModeScene(StackModeScene::kModeId))
+            GameModeConfig::registerModeScene(StackModeScene::kModeId, [](const ModeSceneArgs& a) {
+                return StackModeScene::createScene(a.seconds);
+            });
+    }
+
     StackModeScene* start(int difficulty) {
         state()->m_curMode = StackModeScene::kModeId;
         state()->m_curDifficulty = difficulty;
