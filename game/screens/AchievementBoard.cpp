@@ -1,9 +1,9 @@
 #include "game/screens/AchievementBoard.h"
 
-#include "engine/base/Log.h"
-#include "engine/events/Event.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/MoveActions.h"
+#include "engine/base/Log.h"
+#include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"

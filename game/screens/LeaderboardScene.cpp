@@ -37,6 +37,22 @@ void placePage(eng::Node* page, const Visible& v) {
 
 const bool g_hooksInstalled = (LeaderboardScene::installHooks(), true);
 
+// The screen this file registered with the bridge, so that a screen going
+// away unregisters itself without asking for a bridge it never used.
+const LeaderboardScene* g_registered = nullptr;
+
+void registerScreen(LeaderboardScene* screen) {
+    g_registered = screen;
+    Platform::getInstance()->setLeaderboardScene(screen);
+}
+
+void unregisterScreen(const LeaderboardScene* screen) {
+    if (g_registered != screen) return;
+    g_registered = nullptr;
+    Platform* platform = Platform::getInstance();
+    if (platform->getLeaderboardScene() == screen) platform->setLeaderboardScene(nullptr);
+}
+
 } // namespace
 
 void LeaderboardScene::installHooks() {
@@ -55,16 +71,13 @@ LeaderboardScene* LeaderboardScene::create() {
 }
 
 // However the screen goes, the bridge must not keep pointing at it.
-LeaderboardScene::~LeaderboardScene() {
-    Platform* platform = Platform::getInstance();
-    if (platform->getLeaderboardScene() == this) platform->setLeaderboardScene(nullptr);
-}
+LeaderboardScene::~LeaderboardScene() { unregisterScreen(this); }
 
 bool LeaderboardScene::init() {
     if (!eng::Layer::init()) return false;
     GameModeConfig::addHolidayScene(this, false);
     m_isOverlay = false;
-    Platform::getInstance()->setLeaderboardScene(this);
+    registerScreen(this);
     m_winSize = eng::Director::getInstance()->getVisibleSize();
     const Visible v = visible();
 
@@ -126,9 +139,8 @@ void LeaderboardScene::showLeaderboard(int modeId, int difficulty) {
 void LeaderboardScene::menuCallback(eng::Object*) {
     eng::Ref<LeaderboardScene> keep(this);
     click();
-    Platform* platform = Platform::getInstance();
     if (m_isOverlay) {
-        if (platform->getLeaderboardScene() == this) platform->setLeaderboardScene(nullptr);
+        unregisterScreen(this);
         removeFromParentAndCleanup(true);
         return;
     }
@@ -140,7 +152,7 @@ void LeaderboardScene::menuCallback(eng::Object*) {
     }
     if (eng::Scene* menu = ScreenHooks::callCreateMainMenuScene()) {
         eng::Director::getInstance()->replaceScene(menu);
-        if (platform->getLeaderboardScene() == this) platform->setLeaderboardScene(nullptr);
+        unregisterScreen(this);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "game/screens/RankPage.h"
 
-#include "engine/base/Log.h"
-#include "engine/events/Event.h"
 #include "engine/actions/DisplayActions.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/TransformActions.h"
+#include "engine/base/Log.h"
+#include "engine/events/Event.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
