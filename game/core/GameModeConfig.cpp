@@ -133,6 +133,11 @@ eng::Scene* GameModeConfig::sceneHolding(eng::Node* layer) {
 
 void GameModeConfig::registerModeScene(int modeId, SceneFactory factory) { factories()[modeId] = std::move(factory); }
 
+GameModeConfig::SceneFactory GameModeConfig::modeSceneFactory(int modeId) {
+    auto it = factories().find(modeId);
+    return it == factories().end() ? SceneFactory() : it->second;
+}
+
 bool GameModeConfig::hasModeScene(int modeId) {
     auto it = factories().find(modeId);
     return it != factories().end() && it->second;

@@ -47,6 +47,8 @@ public:
     // run starts); a mode without one answers null and callers stay put.
     static void registerModeScene(int modeId, SceneFactory factory);
     static bool hasModeScene(int modeId);
+    // The builder registered for a mode (empty when none).
+    static SceneFactory modeSceneFactory(int modeId);
     static eng::Scene* getCurModeScene(int unused = 0);
     // A new scene holding `layer` (null when the layer is null), for modes
     // whose factory builds a layer, such as the piano tiles.

@@ -5,7 +5,8 @@ headgear and prop, in four series:
   role%d_win_00..11.png    cheer and jump       96 x 104 px
   role%d_lose_00..11.png   slump, kneel, fall   96 x 104 px  (00 to 11 is one continuous fall, so
                                                               any 0..k..0 walk looks like a stumble)
-  lumber_role%d_00..01.png axe up / axe swung   120 x 136 px
+  lumber_role%d_00..01.png axe up / axe swung   120 x 150 px (taller than the
+                                                           140-point branch bound)
 
 Why these run-frame sizes (design 680 x 1136): the classic mode sizes blocks from
 role1_00 (w0, h0) up to 2.5 w0 x 2.2 h0 and jumps 3 h high. With w0 = 34, h0 = 50
@@ -32,7 +33,7 @@ HEAD_R = 11.0
 
 RUN_SIZE = (34, 50)
 POSE_SIZE = (96, 104)
-LUMBER_SIZE = (120, 136)
+LUMBER_SIZE = (120, 150)
 
 # ---------------------------------------------------------------- skeleton
 

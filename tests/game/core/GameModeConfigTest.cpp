@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
 
 #include "engine/scene/Scene.h"
 #include "game/core/GameKeys.h"
@@ -171,6 +172,16 @@ TEST_F(GameModeConfigTest, TextsFromTheTable) {
 }
 
 TEST_F(GameModeConfigTest, SceneFactoryPassesTheTableParameters) {
+    // The real modes' builders come back for the tests that follow.
+    struct Restore {
+        std::map<int, GameModeConfig::SceneFactory> saved;
+        Restore() {
+            for (int mode : {100010, 100011, 100012, 100013, 100014}) saved[mode] = GameModeConfig::modeSceneFactory(mode);
+        }
+        ~Restore() {
+            for (auto& [mode, factory] : saved) GameModeConfig::registerModeScene(mode, factory);
+        }
+    } restore;
     std::vector<ModeSceneArgs> seen;
     for (int mode : {100010, 100011, 100012, 100013}) {
         GameModeConfig::registerModeScene(mode, [&seen](const ModeSceneArgs& a) {
