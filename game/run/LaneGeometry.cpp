@@ -9,6 +9,16 @@ LaneGeometry LaneGeometry::classic(int laneCount, const eng::Rect& visible) {
     return make(laneCount, visible, 0.15f, 0.8f);
 }
 
+LaneGeometry LaneGeometry::escape(int laneCount, const eng::Rect& visible) {
+    if (laneCount > 5) return make(laneCount, visible, 0.13f, 0.87f);
+    return make(laneCount, visible, 0.2f, 0.8f);
+}
+
+LaneGeometry LaneGeometry::survive(int laneCount, const eng::Rect& visible) {
+    if (laneCount > 5) return make(laneCount, visible, 0.11f, 0.78f);
+    return make(laneCount, visible, 0.13f, 0.73f);
+}
+
 LaneGeometry LaneGeometry::make(int laneCount, const eng::Rect& visible, float baseFraction, float shareFraction) {
     LaneGeometry g;
     if (laneCount < 1 || laneCount > kMaxLanes) {

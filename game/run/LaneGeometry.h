@@ -14,6 +14,11 @@ public:
     // The classic lanes: up to five lanes share 0.8 H above 0.15 H, six
     // lanes share 0.85 H above 0.12 H. A lane count outside 1..6 is clamped.
     static LaneGeometry classic(int laneCount, const eng::Rect& visible);
+    // The zig-zag path of the Escape mode: 0.8 H above 0.2 H, six lanes
+    // 0.87 H above 0.13 H.
+    static LaneGeometry escape(int laneCount, const eng::Rect& visible);
+    // The lane-changing runner: 0.73 H above 0.13 H, six lanes 0.78 H above 0.11 H.
+    static LaneGeometry survive(int laneCount, const eng::Rect& visible);
     // Lanes sharing `shareFraction` of the visible height above a base of
     // `baseFraction` of it.
     static LaneGeometry make(int laneCount, const eng::Rect& visible, float baseFraction, float shareFraction);

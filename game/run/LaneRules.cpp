@@ -44,14 +44,62 @@ float LaneRules::jumpHeight(float heroHeight, int laneCount, int heroIndex) {
 
 void LaneRules::runRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float height) {
     int k = 0;
-    for (auto it = row.rbegin(); it != row.rend(); ++it, ++k) {
-        eng::Sprite* hero = it->get();
-        eng::Action* jump = eng::Sequence::create(
-            eng::DelayTime::create(kJumpDelayStep * static_cast<float>(k)),
-            eng::EaseSineOut::create(eng::MoveBy::create(kJumpRise, eng::Vec2(0.f, height))),
-            eng::EaseSineIn::create(eng::MoveBy::create(kJumpFall, eng::Vec2(0.f, -height))),
-            eng::CallFuncN::create([](eng::Node* n) { n->setTag(kTagStanding); }));
-        jump->setTag(kTagJumpAction);
-        hero->runAction(jump);
+    for (auto it = row.rbegin(); it != row.rend(); ++it, ++k)
+        (*it)->runAction(jumpAction(height, kJumpDelayStep * static_cast<float>(k), kJumpRise, kJumpFall));
+}
+
+eng::Action* LaneRules::jumpAction(float height, float delay, float rise, float fall) {
+    eng::Action* jump = eng::Sequence::create(
+        eng::DelayTime::create(delay), eng::EaseSineOut::create(eng::MoveBy::create(rise, eng::Vec2(0.f, height))),
+        eng::EaseSineIn::create(eng::MoveBy::create(fall, eng::Vec2(0.f, -height))),
+        eng::CallFuncN::create([](eng::Node* n) { n->setTag(kTagStanding); }));
+    jump->setTag(kTagJumpAction);
+    return jump;
+}
+
+std::array<eng::Vec2, 5> LaneRules::changerProbes(const eng::Vec2& centre, const eng::Size& size, int heroIndex) {
+    const float x = centre.x, y = centre.y, w = size.width, h = size.height;
+    std::array<eng::Vec2, 5> p = {eng::Vec2(x - 0.35f * w, y - 0.4f * h), eng::Vec2(x + 0.4f * w, y - 0.4f * h),
+                                  eng::Vec2(x, y - h / 3.f), eng::Vec2(x - 0.4f * w, y + 0.4f * h),
+                                  eng::Vec2(x + 0.4f * w, y + 0.4f * h)};
+    switch (heroIndex) {
+    case 1:
+        p[0].x = x - 0.2f * w;
+        p[3].x = x - 0.1f * w;
+        break;
+    case 3:
+    case 5:
+        p[0].x = x - 0.2f * w;
+        p[3].x = x - 0.2f * w;
+        break;
+    case 7:
+        p[0].x = x - 0.2f * w;
+        p[1].x = x + 0.3f * w;
+        p[3] = eng::Vec2(x - 0.1f * w, y + 0.3f * h);
+        p[4].y = y + 0.3f * h;
+        break;
+    default:
+        break;
     }
+    return p;
+}
+
+bool LaneRules::hits(const std::array<eng::Vec2, 5>& probes, const eng::Rect& box) {
+    for (const eng::Vec2& p : probes)
+        if (box.containsPoint(p)) return true;
+    return false;
+}
+
+eng::Size LaneRules::changerMaxBlockSize(int laneCount, const eng::Size& reference) {
+    if (laneCount == 4) return {2.2f * reference.width, 1.9f * reference.height};
+    return maxBlockSize(laneCount, reference);
+}
+
+float LaneRules::changerJumpUnit(float heroHeight, int laneCount, int heroIndex) {
+    float g = heroHeight;
+    if (laneCount == 4) g *= 0.75f;
+    if (laneCount == 5) g *= 0.65f;
+    if (laneCount == 6) g *= 0.55f;
+    if (heroIndex == 7) g *= 0.85f;
+    return g;
 }

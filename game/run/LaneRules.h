@@ -9,6 +9,7 @@
 #include "engine/base/Object.h"
 
 namespace eng {
+class Action;
 class Sprite;
 }
 
@@ -50,4 +51,21 @@ public:
     // 0.06 s later; each rises `height` in 0.3 s (sine out), falls back in
     // 0.4 s (sine in) and is tagged standing again when down.
     static void runRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float height);
+    // One hero's jump, not yet run: after `delay`, up `height` in `rise`
+    // seconds (sine out), down again in `fall` (sine in), then tagged
+    // standing; the action carries kTagJumpAction.
+    static eng::Action* jumpAction(float height, float delay, float rise, float fall);
+
+    // ---- The lane-changing runner (one hero that jumps or changes lanes) ----
+    static constexpr float kChangerRise = 0.25f;
+    static constexpr float kChangerFall = 0.35f;
+    // Its five probes in test order: both feet, the low centre, both
+    // shoulders; some heroes have them further in.
+    static std::array<eng::Vec2, 5> changerProbes(const eng::Vec2& centre, const eng::Size& size, int heroIndex);
+    static bool hits(const std::array<eng::Vec2, 5>& probes, const eng::Rect& box);
+    // Its largest block: a taller range than the classic one at four lanes.
+    static eng::Size changerMaxBlockSize(int laneCount, const eng::Size& reference);
+    // Its jump rises three of these: the hero's height, less from four
+    // lanes up, less again for hero 7.
+    static float changerJumpUnit(float heroHeight, int laneCount, int heroIndex);
 };

@@ -70,3 +70,23 @@ void LaneSpawner::stepReverse(const eng::Rect& visible, int firstLane, int endLa
         }
     }
 }
+
+void LaneSpawner::stepChanger(const eng::Rect& visible, int laneCount, bool online, const NewestX& newestX,
+                              const Spawn& spawn) {
+    const float right = visible.getMaxX();
+    const float w = visible.size.width;
+    float x = online ? right + w : right + 100.f;
+    laneCount = std::min(laneCount, static_cast<int>(m_gaps.size()));
+    for (int i = 0; i < laneCount; ++i) {
+        float newest = 0.f;
+        if (newestX(i, newest)) {
+            if (!(x - newest > m_gaps[static_cast<size_t>(i)])) continue;
+        } else {
+            // The staggered point stays in force for the lanes above.
+            x = right + w + 0.5f * x * r();
+            if (!online) x = right + 100.f + 0.5f * x * r();
+        }
+        m_gaps[static_cast<size_t>(i)] = laneCount == 2 ? w / 1.8f + 0.25f * w * r() : 0.5f * w + 0.5f * w * r();
+        spawn(i, x);
+    }
+}

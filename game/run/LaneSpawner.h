@@ -38,6 +38,15 @@ public:
     void stepReverse(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
                      const Spawn& spawn);
 
+    // The lane-changing runner's pass over lanes [0, laneCount): every empty
+    // lane gets a block at once, staggered beyond the right edge; a lane's
+    // next block comes once its newest is the lane's gap away from the spawn
+    // point. Gaps are half the visible width plus up to half again (two
+    // lanes: W / 1.8 plus up to a quarter). The online match starts a whole
+    // width beyond the edge and staggers once only. Ignores the Rules.
+    void stepChanger(const eng::Rect& visible, int laneCount, bool online, const NewestX& newestX,
+                     const Spawn& spawn);
+
     // Where a pass starts placing blocks, before any staggering.
     float spawnX(const eng::Rect& visible) const { return visible.getMaxX() + m_rules.spawnOffset; }
     float spawnXReverse(const eng::Rect& visible) const { return visible.getMinX() - m_rules.spawnOffset; }

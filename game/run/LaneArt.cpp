@@ -1,0 +1,112 @@
+#include "game/run/LaneArt.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Object.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/GameKeys.h"
+#include "game/core/SingletonState.h"
+#include "game/run/LaneRules.h"
+#include "game/run/RunArt.h"
+
+namespace {
+
+SingletonState* state() { return SingletonState::getInstance(); }
+
+eng::Color3B themeColor() { return state()->m_curColor.fgColor; }
+
+// A burst that removes itself when done, staying where it was born.
+void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint, int z) {
+    if (!parent) return;
+    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
+    if (!burst) {
+        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
+        return;
+    }
+    if (tint) {
+        burst->setStartColor(*tint);
+        burst->setEndColor(*tint);
+        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
+        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
+    }
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
+    burst->setPosition(at);
+    parent->addChild(burst, z);
+}
+
+} // namespace
+
+int LaneArt::storedHero() {
+    const int hero = eng::UserDefault::getInstance()->getIntegerForKey(kKeyUserLikeHero, 0);
+    if (hero < 0 || hero >= kHeroCount) {
+        eng::logWarning("stored hero %d is not one of the %d heroes; hero 0 runs", hero, kHeroCount);
+        return 0;
+    }
+    return hero;
+}
+
+int LaneArt::mixHero(const std::vector<int>& list, size_t i, int fallback) {
+    if (i >= list.size()) {
+        eng::logWarning("the mixed line-up has no entry %zu; hero %d runs", i, fallback);
+        return fallback;
+    }
+    const int id = list[i];
+    if (id < 1 || id > kHeroCount) {
+        eng::logWarning("the mixed line-up names hero %d; hero %d runs", id, fallback);
+        return fallback;
+    }
+    return id - 1;
+}
+
+eng::Sprite* LaneArt::hero(int heroIndex) {
+    eng::Sprite* hero = runart::frameSprite(eng::formatString("role%d_00.png", heroIndex + 1));
+    if (!hero) return nullptr;
+    hero->setTag(LaneRules::kTagStanding);
+    if (eng::Action* run = state()->addAnimations(eng::formatString("role%d", heroIndex + 1), 6, true, 0.06f))
+        hero->runAction(run);
+    return hero;
+}
+
+eng::Sprite* LaneArt::coin() {
+    eng::Sprite* coin = runart::frameSprite("jinbi00_00.png");
+    if (!coin) return nullptr;
+    if (eng::Action* spin = state()->addAnimations("jinbi00", 6, true, 0.05f)) coin->runAction(spin);
+    coin->setColor(themeColor());
+    return coin;
+}
+
+eng::Scale9Sprite* LaneArt::laneLine(float width) { return block(eng::Size(width, 10.f)); }
+
+eng::Scale9Sprite* LaneArt::block(const eng::Size& size) {
+    eng::Scale9Sprite* node = runart::whiteNode(size);
+    if (node) node->setColor(themeColor());
+    return node;
+}
+
+eng::Label* LaneArt::scoreLabel(const std::string& text, const eng::Rect& visible) {
+    const char* font = "number.fnt";
+    eng::Label* label = eng::Label::createWithBMFont(font, text, eng::TextHAlignment::LEFT);
+    if (!label) {
+        eng::logWarning("the bitmap font \"%s\" is missing; the score uses the system font", font);
+        label = eng::Label::createWithSystemFont(text, "Helvetica-Light", 40);
+    }
+    if (!label) return nullptr;
+    label->setColor(themeColor());
+    label->setAnchorPoint(eng::Vec2(1.f, 1.f));
+    label->setPosition(eng::Vec2(visible.getMaxX() - 8.f, visible.getMaxY() - 6.f));
+    return label;
+}
+
+void LaneArt::crashBurst(eng::Node* parent, const eng::Vec2& at, int z) {
+    addBurst(parent, "bomb3.plist", at, nullptr, z);
+}
+
+void LaneArt::coinBurst(eng::Node* parent, const eng::Vec2& at) {
+    const eng::Color3B c = themeColor();
+    const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
+    addBurst(parent, "coins.plist", at, &tint, 1);
+}

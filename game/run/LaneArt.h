@@ -1,0 +1,48 @@
+#pragma once
+// The pieces the lane modes build the same way: the hero sprite running its
+// animation, the coin spinning in the theme colour, the lane line, the score
+// counter, and the crash and coin bursts. Each answers null (with a log line
+// from the cache or here) when its picture is missing, so a scene built
+// without some pictures still plays.
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Label;
+class Node;
+class Scale9Sprite;
+class Sprite;
+}
+
+class LaneArt {
+public:
+    static constexpr int kHeroCount = 10;
+
+    // The stored chosen hero, 0-based; an index outside the ten heroes is
+    // logged and hero 0 runs.
+    static int storedHero();
+    // Entry `i` of the mixed line-up (1-based hero ids) as a 0-based hero;
+    // `fallback` when the list has no such entry or it names no hero.
+    static int mixHero(const std::vector<int>& list, size_t i, int fallback);
+
+    // Hero `heroIndex` (0-based) as its first run frame, tagged standing and
+    // running its six-frame animation; not yet added.
+    static eng::Sprite* hero(int heroIndex);
+    // The coin, spinning and tinted with the theme colour; not yet added.
+    static eng::Sprite* coin();
+    // A lane line: a theme-tinted white bar `width` wide and 10 high.
+    static eng::Scale9Sprite* laneLine(float width);
+    // A theme-tinted white block of `size`.
+    static eng::Scale9Sprite* block(const eng::Size& size);
+    // The score counter in the bitmap font "number.fnt" (the system font
+    // when the font is missing), theme colour, anchored at its top right
+    // 8 points in from the visible right and 6 below the visible top.
+    static eng::Label* scoreLabel(const std::string& text, const eng::Rect& visible);
+
+    // The crash burst at a hero, z 1 of `parent`.
+    static void crashBurst(eng::Node* parent, const eng::Vec2& at, int z = 1);
+    // The coin burst in the theme colour, z 1 of `parent`.
+    static void coinBurst(eng::Node* parent, const eng::Vec2& at);
+};

@@ -1,0 +1,124 @@
+#pragma once
+// The Survive mode (100002): one hero on a lane drawn for each run, blocks
+// coming along every lane, some of them walls that fill a lane. Tapping the
+// hero's own lane band makes it jump; tapping another lane's band moves it
+// there. A hero touching a block crashes and the run frame makes an offer or
+// ends the run. The score is the time survived. The first two runs open with
+// a tutorial (jump, move up or down, move back) before anything moves.
+//
+// The same class plays the online Survive match (mode 100): two heroes on the
+// middle lanes, one per player, each carrying a HeroMode that says whose it
+// is; only local heroes take taps and hits, only player one makes blocks.
+// The match's own start, messages and result are the online code's; the
+// scene offers it addHero, countTallBlocksNear and endOfLife.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "game/run/BaseGameLayer.h"
+#include "game/run/LaneGeometry.h"
+#include "game/run/LaneSpawner.h"
+
+namespace eng {
+class Event;
+class Label;
+class Node;
+class Scale9Sprite;
+class Scene;
+class Sprite;
+class Touch;
+}
+
+class HeroMode;
+
+class SurviveModeScene : public BaseGameLayer {
+public:
+    static constexpr int kModeId = 100002;
+    static constexpr int kOnlineModeId = 100;
+    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
+    static constexpr int kTagHelp = 102;
+    static constexpr int kTagHelpText = 103;
+    static constexpr int kZHero = 1;
+    // Runs with the tutorial: the stored count of tutorials shown stays below this.
+    static constexpr int kTutorialRuns = 2;
+
+    static eng::Scene* createScene();
+    static SurviveModeScene* create();
+
+    SurviveModeScene();
+    ~SurviveModeScene() override;
+    bool init() override;
+
+    void initData();
+    void updateGame(float dt);
+    void checkAndAddObjects();
+    eng::Scale9Sprite* addBlock(float x, float y, int lane);
+    // A block of random size for a lane line at `position`; with seven
+    // chances in ten it becomes a wall filling the lane, unless that would
+    // close the last free lane near its x.
+    eng::Scale9Sprite* addNewBlockBody(const eng::Vec2& position);
+    bool movingObjects();
+    void addCoins(const eng::Vec2& position);
+    void checkHit();
+    void checkConis();
+    bool touchInHeroIndex(eng::Sprite* hero, int lane);
+    void JumpToUpAndDown(eng::Sprite* hero, int lane, bool down);
+    void showHelp();
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void updateHeroBlinkAction();
+    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
+                                                   bool flag, float a, float b);
+    void toResume(eng::Object* sender) {}
+    void tobackground(eng::Object* sender);
+
+    // ---- Shared with the online match ----
+    bool isOnline() const { return m_isOnline; }
+    // Puts a hero of `heroIndex` (0-based) on `lane`, 85 points in from the
+    // left, and files it in m_heroes; null when its picture is missing.
+    eng::Sprite* addHero(int lane, int heroIndex, bool isLocal);
+    static HeroMode* heroMode(const eng::Node* hero);
+    // Blocks taller than 0.9 of a lane, within 0.3 W of x and not level
+    // with y (more than 20 apart), over all lanes.
+    int countTallBlocksNear(float x, float y) const;
+    // 0.8 s after a crash: the offer rule with the time survived (online:
+    // the match ends instead).
+    void endOfLife();
+    float blockGap(int lane) const { return m_spawner.gap(lane); }
+    const LaneGeometry& lanes() const { return m_lanes; }
+    bool isRunning() const;
+
+    // The run's state, in declaration order.
+    int m_helpStep = -1;
+    int m_helpLane = 0;
+    int m_laneCount = 0;
+    bool m_isMatchOver = false;
+    int m_heroIndex = 0;
+    eng::Label* m_scoreLabel = nullptr;   // child
+    eng::Rect m_visibleRect;
+    std::array<eng::Size, kMaxLanes> m_heroSizes{};
+    std::array<float, kMaxLanes + 1> m_laneY{};
+    double m_useTime = 0.0;
+    std::vector<eng::Ref<eng::Sprite>> m_heroes;
+    std::array<std::vector<eng::Ref<eng::Scale9Sprite>>, kMaxLanes> m_blockRows;
+    eng::Sprite* m_coin = nullptr;   // child, or null
+
+private:
+    void startRun();
+    void crash(eng::Sprite* hero);
+    void collectCoin();
+    bool takesInput(const eng::Sprite* hero) const;
+    void addOnlineHeroes();
+    // The tutorial: a step's goal was reached (each is handled once).
+    void helpJumped();
+    void helpMoved(int lane);
+    eng::Label* helpText() const;
+    void setHelpText(const char* key);
+
+    LaneGeometry m_lanes;
+    LaneSpawner m_spawner;
+    bool m_isOnline = false;
+    bool m_isHelpStepDone = false;
+    eng::Size m_reference;
+    eng::Size m_blockMin, m_blockMax;
+};
