@@ -228,6 +228,7 @@ TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
         SCOPED_TRACE(static_cast<int>(c.first));
         store()->setIntegerForKey(kKeyMatchWinCount, 0);
         store()->setIntegerForKey(kKeyMatchLoseCount, 0);
+        store()->deleteValueForKey(kKeyClassicOnlineScore);
         GameScene* game = startMatch(4, c.playerOne);
         ASSERT_NE(game, nullptr);
         passCountdown();
@@ -263,6 +264,7 @@ TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
         EXPECT_EQ(bannersOn(resultOn(game)), c.first == kDisconnect ? 0u : 1u);
         EXPECT_EQ(store()->getIntegerForKey(kKeyMatchWinCount, 0), c.localWins ? 1 : 0);
         EXPECT_EQ(store()->getIntegerForKey(kKeyMatchLoseCount, 0), c.localWins ? 0 : 1);
+        EXPECT_FLOAT_EQ(store()->getFloatForKey(kKeyClassicOnlineScore, 0.f), static_cast<float>(result->m_useTime));
         // No pause menu over the result on the way back from the background.
         postBackFromBackground();
         EXPECT_TRUE(childrenOf<GamePause>(game).empty());
