@@ -78,6 +78,9 @@ public:
     void setLeaderboardScene(LeaderboardScene* scene) { m_leaderboardScene = scene; }
     const Boards& getAllBoards() const { return m_allBoards; }
     const Boards& getFriendBoards() const { return m_friendBoards; }
+    // Where a community service would write its boards.
+    Boards& allBoards() { return m_allBoards; }
+    Boards& friendBoards() { return m_friendBoards; }
 
     // Tests and scripted runs: the next getInstance builds a fresh bridge.
     static void resetInstance();

@@ -34,10 +34,10 @@ protected:
     // What an outside leaderboard service would deliver. The bridge offers
     // its maps for reading only; a delivery writes into them.
     static Platform::Boards& allBoards() {
-        return const_cast<Platform::Boards&>(Platform::getInstance()->getAllBoards());
+        return Platform::getInstance()->allBoards();
     }
     static Platform::Boards& friendBoards() {
-        return const_cast<Platform::Boards&>(Platform::getInstance()->getFriendBoards());
+        return Platform::getInstance()->friendBoards();
     }
 
     LeaderboardScene* openFromMenu() {
