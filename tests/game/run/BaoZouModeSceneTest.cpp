@@ -106,6 +106,16 @@ TEST_F(BaoZouModeSceneTest, PatternsLayOutTheirBlocks) {
     std::vector<std::vector<float>> xs(5);
     for (int lane = 0; lane < 5; ++lane) {
         waitFor([&] { return blocks(game, lane) > 0; }, 2.0);
+        if (lane == 3) {
+            // Lane 2's first block, grown, now widens to the right from where it stood.
+            eng::Scale9Sprite* a = game->m_blockRows[2][0].get();
+            EXPECT_EQ(a->getAnchorPoint(), eng::Vec2(0.f, 0.f));
+            const float grown = x0 - a->getPositionX();
+            EXPECT_GE(grown, 0.2f * game->blockSize().width - 0.01f);
+            EXPECT_LE(grown, game->blockSize().width);
+            EXPECT_NEAR(a->getBoundingBox().getMinX(), a->getPositionX(), 0.01f);
+            EXPECT_GT(a->getScaleX(), grown / game->blockSize().width);
+        }
         for (const auto& b : game->m_blockRows[static_cast<size_t>(lane)]) {
             xs[static_cast<size_t>(lane)].push_back(b->getPositionX());
             EXPECT_LT(b->getScaleX(), 0.02f);
