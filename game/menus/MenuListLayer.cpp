@@ -48,7 +48,7 @@ MenuListLayer* MenuListLayer::create(HelloWorld* owner) {
 
 MenuListLayer::~MenuListLayer() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
+    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener.get());
     m_modelPanels.clear();
     m_diffictPanels.clear();
 }

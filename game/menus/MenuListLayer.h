@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Widget.h"
 #include "game/core/BaseLayer.h"
 
 namespace eng {
 class Event;
-class EventListenerTouchOneByOne;
 class Layout;
 class Object;
 class Touch;
@@ -57,7 +57,8 @@ public:
     eng::Layout* shownWindow() const { return m_isModelList ? m_modelListParent : m_diffictListParent; }
 
     HelloWorld* m_helloWorld = nullptr;                    // the owner, our parent
-    eng::EventListenerTouchOneByOne* m_touchListener = nullptr;
+    // Held here too: the dispatcher may drop it (a reset) before we go.
+    eng::Ref<eng::EventListenerTouchOneByOne> m_touchListener;
     std::vector<eng::Ref<eng::Layout>> m_modelPanels;
     std::vector<eng::Ref<eng::Layout>> m_diffictPanels;
     eng::Layout* m_modelListParent = nullptr;              // child of this layer

@@ -65,7 +65,7 @@ MenuPageLayer* MenuPageLayer::create(HelloWorld* owner) {
 
 MenuPageLayer::~MenuPageLayer() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
+    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener.get());
     m_diffictList.clear();
     m_pagePoints.clear();
     m_modelCells.clear();

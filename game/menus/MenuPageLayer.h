@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Widget.h"
 #include "game/core/BaseLayer.h"
 
 namespace eng {
 class Event;
-class EventListenerTouchOneByOne;
 class Layout;
 class Object;
 class PageView;
@@ -55,7 +55,8 @@ public:
     eng::Vec2 cellPosition(int index, float spread) const;
 
     HelloWorld* m_helloWorld = nullptr;                    // the owner, our parent
-    eng::EventListenerTouchOneByOne* m_touchListener = nullptr;
+    // Held here too: the dispatcher may drop it (a reset) before we go.
+    eng::Ref<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::PageView* m_pageView = nullptr;                   // child of this layer
     int m_beganPageIndex = 0;
     float m_beganX = 0.f;
