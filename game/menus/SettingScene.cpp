@@ -1,8 +1,362 @@
 #include "game/menus/SettingScene.h"
 
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/core/CfgMgr.h"
+#include "game/core/GameKeys.h"
+#include "game/core/GameModeConfig.h"
+#include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
-#include "game/menus/PendingScreen.h"
+#include "game/menus/AboutScene.h"
+#include "game/menus/HelloWorld.h"
+#include "game/menus/MenuKit.h"
+#include "game/platform/Platform.h"
+#include "game/platform/TovakAdsMgr.h"
+#include "game/platform/TovakAdsUI.h"
+#include "game/platform/UmengConfigMgr.h"
+#include "game/screens/ShopScene.h"
+
+using namespace menukit;
+
+namespace {
+
+constexpr const char* kCoverName = "SettingCover";   // the opaque blocks of the fades
+
+SingletonState* state() { return SingletonState::getInstance(); }
+eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
+
+eng::Scale9Sprite* nineSliceOrBlank(const std::string& name, const eng::Size& size) {
+    if (eng::Scale9Sprite* s = nineSlice(name, size)) return s;
+    eng::Scale9Sprite* blank = eng::Scale9Sprite::create();
+    if (blank) blank->setContentSize(size);
+    return blank;
+}
+
+std::string onOff(bool on, const char* cnOn, const char* cnOff, const char* enOn, const char* enOff) {
+    if (isCN()) return on ? cnOn : cnOff;
+    return on ? enOn : enOff;
+}
+
+void flip(const char* key) { store()->setBoolForKey(key, !store()->getBoolForKey(key, false)); }
+
+void goToMainMenu() {
+    if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);
+    else eng::logWarning("settings: the main menu could not be built; staying here");
+}
+
+} // namespace
 
 eng::Scene* SettingScene::createScene() {
-    return PendingScreen::createScene(SingletonState::getInstance()->isCN() ? "设置" : "SETTINGS");
+    eng::Scene* scene = eng::Scene::create();
+    if (scene)
+        if (SettingScene* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+SettingScene* SettingScene::create() {
+    return eng::makeObject<SettingScene>([](SettingScene* s) { return s->init(); });
+}
+
+SettingScene::~SettingScene() { m_drum.clearRows(); }
+
+bool SettingScene::init() {
+    if (!eng::Layer::init()) return false;
+    GameModeConfig::addHolidayScene(this, false);
+    initData();
+    return true;
+}
+
+std::string SettingScene::captionOf(int itemId) {
+    CfgMgr* texts = CfgMgr::getInstance();
+    switch (itemId) {
+    case kItemRecordVideo:
+        return onOff(store()->getBoolForKey(kKeyVideoShowBar, false), "录制视频:开", "录制视频:关", "Record Video: ON",
+                     "Record Video: OFF");
+    case kItemSound:
+        return onOff(state()->m_isSoundOn, "游戏音效:开", "游戏音效:关", "Sound: ON", "Sound: OFF");
+    case kItemReverseRun:
+        return onOff(store()->getBoolForKey(kKeyReverseRun, false), "经典模式反向跑:开", "经典模式反向跑:关",
+                     "Classic Reverse Run: ON", "Classic Reverse Run: OFF");
+    case kItemShop: return texts->getValue("shop_seting");
+    case kItemRate: return texts->getValue("Rate Brisko");
+    case kItemMoreGames: return texts->getValue("More Games");
+    case kItemAbout: return texts->getValue("About");
+    case kItemCoinsInGame:
+        return onOff(store()->getBoolForKey(kKeyShowCoinsInGame, false), "游戏中是否出现金币: 开",
+                     "游戏中是否出现金币: 关", "show coins in game scene:ON", "show coins in game scene:OFF");
+    default: return "";
+    }
+}
+
+int SettingScene::itemOf(const eng::Node* row) const {
+    if (!row) return -1;
+    const int tag = row->getTag();
+    if (tag < 0 || tag >= static_cast<int>(m_rowIds.size())) return -1;
+    return m_rowIds[static_cast<size_t>(tag)];
+}
+
+void SettingScene::initData() {
+    eng::Director* d = eng::Director::getInstance();
+    m_visibleSize = d->getVisibleSize();
+    const eng::Vec2 o = d->getVisibleOrigin();
+    const float top = o.y + m_visibleSize.height, right = o.x + m_visibleSize.width;
+    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1, kTagBackground);
+
+    eng::Label* title = label(CfgMgr::getInstance()->getValue("SETTINGS"), 70.f);
+    title->setPosition(o.x + m_visibleSize.width / 2.f, top - 0.07f * m_visibleSize.height);
+    addChild(title, 2, kTagTitle);
+
+    initScrollView();
+    createModedataList();
+    schedule([this](float dt) { updateGame(dt); }, "SettingScene.updateGame");
+
+    eng::EventDispatcher* dispatcher = d->getEventDispatcher();
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touches->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, 0, kTagMenu);
+    eng::Sprite* normal = sprite("cancel.png");
+    eng::Sprite* pressed = sprite("cancel.png");
+    if (normal && pressed) {
+        pressed->setOpacity(200);
+        pressed->setScale(1.05f);
+        auto* close = eng::MenuItemSprite::create(normal, pressed, [this](eng::Object* s) { menuCallback(s); });
+        close->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        close->setPosition(right - normal->getContentSize().width, top - 0.05f * m_visibleSize.height);
+        close->setColor(fg());
+        menu->addChild(close);
+    } else {
+        eng::logWarning("settings: cancel.png is missing; leave with a key");
+    }
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* e) { onKeyReleased(code, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    m_drum.moveBy(0.f);
+
+    if (eng::Label* version = label(GameModeConfig::getVersionNumberText(), 30.f)) {
+        const eng::Size vs = version->getContentSize();
+        version->setPosition(right - 0.6f * vs.width, o.y + 0.6f * vs.height);
+        addChild(version);
+    }
+
+    TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.f, 0.f));
+}
+
+void SettingScene::initScrollView() {
+    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
+    const float w = m_visibleSize.width, cx = o.x + w / 2.f;
+
+    float nodeHeight = 16.f;
+    if (eng::Sprite* probe = eng::Sprite::create("white_node.png")) nodeHeight = probe->getContentSize().height;
+    else eng::logWarning("white_node.png is missing; the settings drum takes rows of 120 points");
+    DrumList::Params p;
+    p.rowHeight = kRowHeightFactor * nodeHeight;
+    p.centreY = o.y + m_visibleSize.height / 2.f - 0.6f * p.rowHeight + 20.f;
+    p.topLine = p.centreY + 4.f * p.rowHeight;
+    p.bottomLine = p.centreY - 4.f * p.rowHeight;
+    p.scaleDivisor = kScaleDivisor;
+    m_drum.setParams(p);
+    const float h = p.rowHeight;
+
+    std::vector<eng::Ref<eng::Node>> rows;
+    for (int i = 0; i < kRowCount; ++i) {
+        eng::Scale9Sprite* row = nineSliceOrBlank("white_node.png", eng::Size(w, h));
+        row->setOpacity(0);   // the band is invisible; its children are not
+        row->setPosition(cx, p.topLine - h * static_cast<float>(i));
+        eng::Label* caption = label("设置SET", isCN() ? 56.f : 50.f);
+        caption->setPosition(w / 2.f, h / 2.f);
+        row->addChild(caption, 0, kTagCaption);
+        if (eng::Scale9Sprite* rule = nineSlice("leaderboard_line.png", eng::Size(w, 2.f))) {
+            rule->setColor(fg());
+            rule->setPosition(w / 2.f, caption->getPositionY() - caption->getContentSize().height / 2.f);
+            row->addChild(rule);
+        }
+        addChild(row);
+        rows.emplace_back(row);
+    }
+    m_drum.setRows(std::move(rows));
+    m_drum.setRedrawHandler([this](eng::Node* row) { createNewModeBtn(row); });
+    m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
+
+    // The fades over the first and last rows, drawn over the rows.
+    auto fade = [&](float y, bool flipped) {
+        eng::Sprite* cover = sprite("cover.png");
+        if (!cover) return;
+        const eng::Size cs = cover->getContentSize();
+        cover->setColor(bg());
+        cover->setFlippedY(flipped);
+        if (cs.width > 0.f) cover->setScaleX(w / cs.width);
+        cover->setPosition(cx, y);
+        addChild(cover);
+        if (eng::Scale9Sprite* block = nineSlice("white_node.png", eng::Size(w, h))) {
+            block->setColor(bg());
+            block->setPosition(cx, flipped ? y - cs.height / 2.f - h / 2.f : y + cs.height / 2.f + h / 2.f);
+            block->setName(kCoverName);
+            addChild(block);
+        }
+    };
+    fade(p.topLine - h, false);
+    fade(p.bottomLine + h, true);
+
+    const float bandHeight = 0.15f * m_visibleSize.height;
+    eng::Scale9Sprite* band = nineSliceOrBlank("white_node.png", eng::Size(w, bandHeight));
+    band->setColor(bg());
+    band->setPosition(cx, p.topLine + 0.6f * h);
+    addChild(band, 0, kTagHeader);
+    if (eng::Scale9Sprite* line = nineSlice("leaderboard_line.png", eng::Size(w, 4.f))) {
+        line->setColor(fg());
+        line->setPosition(cx, band->getPositionY() - bandHeight / 2.f);
+        addChild(line);
+    }
+}
+
+void SettingScene::createModedataList(int) {
+    m_rowIds = {kItemSound, kItemReverseRun};
+    if (UmengConfigMgr::getInstance()->isADEnabled())
+        for (int id : {kItemShop, kItemRate, kItemAbout, kItemMoreGames}) m_rowIds.push_back(id);
+    m_rowIds.push_back(kItemCoinsInGame);
+    const int m = static_cast<int>(m_rowIds.size());
+    m_drum.setItemCount(m);
+
+    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
+    const DrumList::Params& p = m_drum.getParams();
+    int i = 0;
+    for (const eng::Ref<eng::Node>& row : m_drum.getRows()) {
+        row->setPosition(o.x + m_visibleSize.width / 2.f, p.topLine - p.rowHeight * static_cast<float>(i));
+        row->setTag(i % m);
+        createNewModeBtn(row.get());
+        ++i;
+    }
+}
+
+void SettingScene::updateGame(float) { m_drum.step(); }
+
+void SettingScene::createNewModeBtn(eng::Node* row) {
+    if (!row) return;
+    const int id = itemOf(row);
+    if (id < kItemRecordVideo || id > kItemCoinsInGame) return;
+    if (auto* caption = dynamic_cast<eng::Label*>(row->getChildByTag(kTagCaption))) caption->setString(captionOf(id));
+}
+
+void SettingScene::checkHitInWitchModeBtn(const eng::Vec2& point) {
+    // The header band and the fades' blocks hide the rows behind them: a
+    // tap there is no tap on a setting.
+    for (const eng::Ref<eng::Node>& child : getChildren())
+        if ((child->getTag() == kTagHeader || child->getName() == kCoverName) &&
+            child->getBoundingBox().containsPoint(point))
+            return;
+    for (const eng::Ref<eng::Node>& row : m_drum.getRows())
+        if (row->getBoundingBox().containsPoint(point)) {
+            doItem(itemOf(row.get()), row.get());
+            return;
+        }
+}
+
+void SettingScene::doItem(int itemId, eng::Node* row) {
+    // A caption shows the state of its item on every row that shows it.
+    auto redraw = [this, itemId] {
+        for (const eng::Ref<eng::Node>& r : m_drum.getRows())
+            if (itemOf(r.get()) == itemId) createNewModeBtn(r.get());
+    };
+    Platform* platform = Platform::getInstance();
+    switch (itemId) {
+    case kItemRecordVideo:
+        flip(kKeyVideoShowBar);
+        if (store()->getBoolForKey(kKeyVideoShowBar, false)) {
+            platform->initAiPai();
+            platform->AiPaiShowToolbar();
+        } else {
+            platform->AiPaiHideToolbar();
+        }
+        showRestartNote(row);
+        redraw();
+        break;
+    case kItemSound:
+        state()->setSoundMark();
+        redraw();
+        break;
+    case kItemReverseRun:
+        flip(kKeyReverseRun);
+        redraw();
+        break;
+    case kItemShop:
+        if (ShopScene* shop = ShopScene::create()) addChild(shop, kZShop);
+        break;
+    case kItemRate:
+        state()->openURL(GameSettings::storePageUrl());
+        break;
+    case kItemMoreGames:
+        if (!platform->umengGetConfigParamIsOpen(kMoreGamesSwitch)) return;
+        state()->openURL(eng::Settings::getInstance()->getString(TovakAdsUI::kSettingGamesPage,
+                                                                 TovakAdsUI::kDefaultGamesPage));
+        break;
+    case kItemAbout:
+        if (!platform->umengGetConfigParamIsOpen(kMoreGamesSwitch)) return;
+        if (AboutScene* about = AboutScene::create()) addChild(about, kZAbout);
+        break;
+    case kItemCoinsInGame:
+        flip(kKeyShowCoinsInGame);
+        redraw();
+        break;
+    default:
+        eng::logWarning("settings: row item %d has no action", itemId);
+        return;
+    }
+    playEffect("click.mp3");
+}
+
+void SettingScene::showRestartNote(eng::Node* row) {
+    if (!row) return;
+    eng::Label* note = label(CfgMgr::getInstance()->getValue("Take effect after restart"), 30.f);
+    const eng::Size rs = row->getContentSize();
+    note->setPosition(rs.width / 2.f, 0.95f * rs.height);
+    note->setOpacity(0);
+    row->addChild(note);
+    note->runAction(eng::Sequence::create(eng::FadeIn::create(0.35f), eng::DelayTime::create(0.5f),
+                                          eng::FadeOut::create(0.3f), eng::RemoveSelf::create()));
+}
+
+void SettingScene::menuCallback(eng::Object*) {
+    playEffect("click.mp3");
+    goToMainMenu();
+}
+
+void SettingScene::onKeyReleased(eng::KeyCode, eng::Event*) {
+    playEffect("click.mp3");
+    goToMainMenu();
+}
+
+bool SettingScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    m_drum.touchBegan(convertToNodeSpace(touch->getLocation()));
+    return true;
+}
+
+void SettingScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    m_drum.touchMoved(convertToNodeSpace(touch->getLocation()));
+}
+
+void SettingScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    m_drum.touchEnded(convertToNodeSpace(touch->getLocation()));
 }

@@ -1,11 +1,74 @@
 #pragma once
-// The settings screen. This build opens it as a titled screen with a BACK to
-// the main menu; the settings drum is not part of it yet.
+// The settings screen: one setting or link a row on a drum of nine rows
+// (the sound switch, the classic mode's reverse run, coins during runs, and
+// while the remote ad switch is on the coin screen, the game's store page,
+// the about screen and the maker's other games). A tap toggles the setting
+// or opens its target; the caption shows the current state. The close
+// button or any released key goes back to a fresh main menu. Lives as long
+// as its scene; the coin and about screens are laid over it.
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "game/menus/DrumList.h"
+
 namespace eng {
+class Event;
+class Node;
+class Object;
 class Scene;
+class Touch;
 }
 
-class SettingScene {
+class SettingScene : public eng::Layer {
 public:
+    // Item ids.
+    enum Item {
+        kItemRecordVideo = 14, kItemSound = 15, kItemReverseRun = 16, kItemShop = 17, kItemRate = 18,
+        kItemMoreGames = 19, kItemAbout = 20, kItemCoinsInGame = 21,
+    };
+    // Tags on the layer, and the caption's tag on a row.
+    static constexpr int kTagHeader = 10, kTagBackground = 11, kTagTitle = 12, kTagMenu = 13;
+    static constexpr int kTagCaption = 9;
+    static constexpr int kZShop = 10, kZAbout = 9;
+    static constexpr int kRowCount = 9;
+    static constexpr float kRowHeightFactor = 7.5f;   // times the height of "white_node.png"
+    static constexpr float kScaleDivisor = 0.7f;
+    // The remote on/off parameter the About and More Games rows ask.
+    static constexpr const char* kMoreGamesSwitch = "UM_AD_KEY_xxx_1.6.0";
+
     static eng::Scene* createScene();
+    static SettingScene* create();
+
+    ~SettingScene() override;
+    bool init() override;
+
+    void initData();
+    void initScrollView();
+    void createModedataList(int unused = 0);
+    void updateGame(float dt);
+    void moveScrollView(float dy) { m_drum.moveBy(dy); }
+    void checkHitInWitchModeBtn(const eng::Vec2& point);
+    void createNewModeBtn(eng::Node* row);
+    void menuCallback(eng::Object* sender);
+    void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+
+    // The caption of an item as it stands now ("" for an id outside 14..21).
+    static std::string captionOf(int itemId);
+    // The item a row shows (-1 for a tag outside the list).
+    int itemOf(const eng::Node* row) const;
+    const std::vector<eng::Ref<eng::Node>>& rows() const { return m_drum.getRows(); }
+
+    eng::Size m_visibleSize;
+    std::vector<int> m_rowIds;
+    DrumList m_drum;   // holds the nine rows
+
+private:
+    void doItem(int itemId, eng::Node* row);
+    void showRestartNote(eng::Node* row);
 };
