@@ -213,7 +213,7 @@ TEST_F(ShuttleLanesTest, TheSweepWaitsTwentyFramesThenDropsWhatLeft) {
     // An obstacle that lost its piece and one far left of the screen.
     eng::Ref<ObstructSprite> orphan(map()->createSquare(0.0, eng::Size(10.f, 10.f), eng::Vec2(0.f, 0.f)));
     map()->m_obstructs.emplace_back(orphan.get());
-    ObstructSprite* gone = obstacleOnHero(lane(game, 1)->m_hero, 4096);
+    eng::Ref<ObstructSprite> gone(obstacleOnHero(lane(game, 1)->m_hero, 4096));
     gone->setPositionX(-40.f);
     while (game->m_frame < 20) {
         m_harness->frame();
