@@ -39,6 +39,7 @@
 #include "game/platform/Platform.h"
 #include "game/platform/TovakAdsMgr.h"
 #include "game/platform/UmengConfigMgr.h"
+#include "game/run/OnlineChooseHeroScene.h"
 #include "game/screens/AchievementMgr.h"
 #include "game/screens/GameUpgradeLayer.h"
 #include "game/screens/LeaderboardScene.h"
@@ -46,10 +47,6 @@
 #include "game/screens/NoviceGiftUI.h"
 #include "game/screens/ScreenHooks.h"
 #include "game/screens/ShopScene.h"
-#if __has_include("game/run/OnlineChooseHeroScene.h")
-#include "game/run/OnlineChooseHeroScene.h"
-#define BRISKO_HAVE_ONLINE_LOBBY 1
-#endif
 
 using namespace menukit;
 
@@ -517,11 +514,7 @@ void HelloWorld::ToGame(int difficulty) {
     s->m_curDifficulty = difficulty;
     store()->setIntegerForKey("IS_SHOW_NEW_MODE_STR", m);
     if (m == 0 || m == 100) {
-#ifdef BRISKO_HAVE_ONLINE_LOBBY
         replaceWith(OnlineChooseHeroScene::createScene(), "the online lobby");
-#else
-        eng::logWarning("the online lobby is not part of this build; the main menu stays");
-#endif
         return;
     }
     replaceWith(ChooseHeroScene::createScene(), "the hero chooser");

@@ -9,6 +9,7 @@
 #include "game/menus/MenuListLayer.h"
 #include "game/menus/MenuPageLayer.h"
 #include "game/menus/PendingScreen.h"
+#include "game/run/OnlineChooseHeroScene.h"
 #include "game/screens/ScreenHooks.h"
 #include "game/screens/GameUpgradeLayer.h"
 #include "game/screens/MessageLayer.h"
@@ -166,12 +167,19 @@ TEST_F(MainMenuTest, ToGameRoutesEveryDifficulty) {
     m_harness->frame();
     EXPECT_TRUE(menu->m_isTouchEnabled);
 
-    // The online variants: no lobby in this build, the menu stays.
+    // The online variants open the lobby.
     menu->ToGame(7);
     EXPECT_EQ(state()->m_curMode, 0);
+    EXPECT_EQ(state()->m_curDifficulty, 7);
+    m_harness->frame();
+    EXPECT_NE(layerOf<OnlineChooseHeroScene>(), nullptr);
+    menu = openMainMenu();
     state()->m_curMode = 100005;
     menu->ToGame(7);
     EXPECT_EQ(state()->m_curMode, 100);
+    m_harness->frame();
+    EXPECT_NE(layerOf<OnlineChooseHeroScene>(), nullptr);
+    menu = openMainMenu();
 
     // Shuttle's difficulty 6 is never checked.
     state()->m_curMode = 100008;
@@ -285,7 +293,7 @@ TEST_F(MainMenuTest, CommunityNoticeDot) {
     EXPECT_TRUE(menu->m_ktRemind->isVisible());
 }
 
-TEST_F(MainMenuTest, SettingsAndThemesOpenTheirScreensWhoseBackReturns) {
+TEST_F(MainMenuTest, SettingsAndThemesReplaceTheMenuAndAnyKeyComesBack) {
     for (int tag : {static_cast<int>(HelloWorld::kTagSettings), static_cast<int>(HelloWorld::kTagThemes)}) {
         openMainMenu();
         if (tag == HelloWorld::kTagSettings) {
@@ -293,14 +301,22 @@ TEST_F(MainMenuTest, SettingsAndThemesOpenTheirScreensWhoseBackReturns) {
             m_harness->advance(0.3);
         }
         tapNode(button(tag));
-        PendingScreen* screen = layerOf<PendingScreen>();
-        ASSERT_NE(screen, nullptr) << tag;
-        EXPECT_EQ(screen->getTitle(), tag == HelloWorld::kTagSettings ? "SETTINGS" : "COLORS");
-        eng::Node* back = nullptr;
-        for (const eng::Ref<eng::Node>& child : screen->getChildren())
-            if (eng::Node* item = child->getChildByTag(PendingScreen::kTagBack)) back = item;
-        ASSERT_NE(back, nullptr);
-        tapNode(back);
+        EXPECT_EQ(mainMenu(), nullptr) << tag;
+        EXPECT_NE(m_harness->runningScene(), nullptr) << tag;
+        m_harness->key(eng::KeyCode::ESCAPE);
         EXPECT_NE(mainMenu(), nullptr) << tag;
     }
+}
+
+TEST_F(MainMenuTest, AStandInScreenShowsItsTitleAndItsBackReturns) {
+    m_harness->runScene(PendingScreen::createScene("SOMEWHERE"));
+    PendingScreen* screen = layerOf<PendingScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(hasText(screen, "SOMEWHERE"));
+    eng::Node* back = nullptr;
+    for (const eng::Ref<eng::Node>& child : screen->getChildren())
+        if (eng::Node* item = child->getChildByTag(PendingScreen::kTagBack)) back = item;
+    ASSERT_NE(back, nullptr);
+    tapNode(back);
+    EXPECT_NE(mainMenu(), nullptr);
 }
