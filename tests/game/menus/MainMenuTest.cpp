@@ -8,7 +8,6 @@
 #include "game/core/GameModeConfig.h"
 #include "game/menus/MenuListLayer.h"
 #include "game/menus/MenuPageLayer.h"
-#include "game/menus/PendingScreen.h"
 #include "game/run/OnlineChooseHeroScene.h"
 #include "game/screens/ScreenHooks.h"
 #include "game/screens/GameUpgradeLayer.h"
@@ -306,17 +305,4 @@ TEST_F(MainMenuTest, SettingsAndThemesReplaceTheMenuAndAnyKeyComesBack) {
         m_harness->key(eng::KeyCode::ESCAPE);
         EXPECT_NE(mainMenu(), nullptr) << tag;
     }
-}
-
-TEST_F(MainMenuTest, AStandInScreenShowsItsTitleAndItsBackReturns) {
-    m_harness->runScene(PendingScreen::createScene("SOMEWHERE"));
-    PendingScreen* screen = layerOf<PendingScreen>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(hasText(screen, "SOMEWHERE"));
-    eng::Node* back = nullptr;
-    for (const eng::Ref<eng::Node>& child : screen->getChildren())
-        if (eng::Node* item = child->getChildByTag(PendingScreen::kTagBack)) back = item;
-    ASSERT_NE(back, nullptr);
-    tapNode(back);
-    EXPECT_NE(mainMenu(), nullptr);
 }
