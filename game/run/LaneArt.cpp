@@ -10,9 +10,12 @@
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
 #include "game/run/LaneRules.h"
+#include "game/run/LoadingLayer.h"
 #include "game/run/RunArt.h"
 
 namespace {
+
+constexpr int kZCountdown = 999;
 
 SingletonState* state() { return SingletonState::getInstance(); }
 
@@ -99,6 +102,29 @@ eng::Label* LaneArt::scoreLabel(const std::string& text, const eng::Rect& visibl
     label->setAnchorPoint(eng::Vec2(1.f, 1.f));
     label->setPosition(eng::Vec2(visible.getMaxX() - 8.f, visible.getMaxY() - 6.f));
     return label;
+}
+
+eng::Label* LaneArt::nameLabel(eng::Sprite* hero, const std::string& name) {
+    if (!hero) return nullptr;
+    eng::Label* label = eng::Label::createWithSystemFont(name, "Helvetica-Light", 20);
+    if (!label) return nullptr;
+    const eng::Size size = hero->getContentSize();
+    label->setColor(themeColor());
+    label->setPosition(eng::Vec2(size.width / 2.f, size.height * 1.15f));
+    hero->addChild(label);
+    return label;
+}
+
+LoadingLayer* LaneArt::matchCountdown(eng::Node* scene) {
+    if (!scene) return nullptr;
+    LoadingLayer* countdown = eng::makeObject<LoadingLayer>([](LoadingLayer* l) { return l->init(); });
+    if (!countdown) {
+        eng::logError("the match countdown could not be built; the match waits for the service's start");
+        return nullptr;
+    }
+    scene->addChild(countdown, kZCountdown);
+    countdown->show321(nullptr);
+    return countdown;
 }
 
 void LaneArt::crashBurst(eng::Node* parent, const eng::Vec2& at, int z) {

@@ -1,8 +1,9 @@
 #pragma once
 // The pieces the lane modes build the same way: the hero sprite running its
 // animation, the coin spinning in the theme colour, the lane line, the score
-// counter, and the crash and coin bursts. Each answers null (with a log line
-// from the cache or here) when its picture is missing, so a scene built
+// counter, the player's name over a match hero, the match's 3-2-1-GO
+// countdown, and the crash and coin bursts. Each answers null (with a log
+// line from the cache or here) when its picture is missing, so a scene built
 // without some pictures still plays.
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class Node;
 class Scale9Sprite;
 class Sprite;
 }
+class LoadingLayer;
 
 class LaneArt {
 public:
@@ -40,6 +42,13 @@ public:
     // when the font is missing), theme colour, anchored at its top right
     // 8 points in from the visible right and 6 below the visible top.
     static eng::Label* scoreLabel(const std::string& text, const eng::Rect& visible);
+    // A player's name over a match hero: system font, size 20, theme colour,
+    // centred 1.15 of the hero's height above its bottom; added to the hero.
+    static eng::Label* nameLabel(eng::Sprite* hero, const std::string& name);
+    // The waiting layer at z 999 of `scene`, counting 3-2-1-GO; the match
+    // starts with "MATCH_START__NOTIFICATION" (posted at GO on player one's
+    // device). Null (logged) when it could not be built.
+    static LoadingLayer* matchCountdown(eng::Node* scene);
 
     // The crash burst at a hero, z 1 of `parent`.
     static void crashBurst(eng::Node* parent, const eng::Vec2& at, int z = 1);

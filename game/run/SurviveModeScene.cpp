@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,9 @@
 #include "game/run/HeroMode.h"
 #include "game/run/LaneArt.h"
 #include "game/run/LaneRules.h"
+#include "game/run/MatchEnding.h"
+#include "game/run/MatchMessages.h"
+#include "game/run/MatchScenes.h"
 #include "game/run/RunArt.h"
 
 namespace {
@@ -36,6 +40,7 @@ constexpr float kWallShare = 0.9f;      // of a lane: a block this tall counts a
 constexpr float kWallReach = 0.3f;      // of the width: walls this near count together
 constexpr float kWallLevel = 20.f;
 constexpr float kLaneChangePerLane = 0.5f;   // seconds, divided by the lane count
+constexpr float kRemoteWallShare = 0.85f;    // of a lane: an opponent's block this tall may be dropped
 
 SingletonState* state() { return SingletonState::getInstance(); }
 
@@ -47,6 +52,7 @@ std::string text(const char* key) { return CfgMgr::getInstance()->getValue(key);
 
 ModeSceneRegistrar kSurviveRegistrar(SurviveModeScene::kModeId,
                                      [](const ModeSceneArgs&) { return SurviveModeScene::createScene(); });
+MatchSceneRegistrar kOnline(MatchScenes::kSurviveMatch, [] { return SurviveModeScene::createScene(); });
 
 } // namespace
 
@@ -65,8 +71,15 @@ SurviveModeScene* SurviveModeScene::create() {
 
 SurviveModeScene::SurviveModeScene() {
     m_isOnline = state()->m_curMode == kOnlineModeId;
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
-                                                        [this](eng::Object* o) { tobackground(o); });
+    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(this, kNotifyToBackground, [this](eng::Object* o) { tobackground(o); });
+    if (!m_isOnline) return;
+    nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
+    nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
+    nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
+    nc->addObserver(this, kNotifyMatchPlayJumpToLine, [this](eng::Object* o) { MatchJumpPlayToLine(o); });
+    nc->addObserver(this, kNotifyMatchGameOver, [this](eng::Object* o) { MatchGameOver(o); });
+    nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
 }
 
 SurviveModeScene::~SurviveModeScene() {
@@ -88,7 +101,7 @@ bool SurviveModeScene::init() {
 // ---- Set-up ------------------------------------------------------------------------
 
 void SurviveModeScene::initData() {
-    m_heroIndex = LaneArt::storedHero();
+    m_heroIndex = m_isOnline ? MatchMessages::localHero() : LaneArt::storedHero();
     m_useTime = 0.0;
     m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
                               eng::Director::getInstance()->getVisibleSize());
@@ -125,7 +138,8 @@ void SurviveModeScene::initData() {
         addHero(heroLane, m_heroIndex, true);
 
     if (m_isOnline) {
-        // The online match starts from its own countdown, laid by the match code.
+        // The match starts with the service's start signal, after the countdown.
+        LaneArt::matchCountdown(this);
         return;
     }
     eng::UserDefault* store = eng::UserDefault::getInstance();
@@ -170,19 +184,10 @@ void SurviveModeScene::addOnlineHeroes() {
     const int localLane = playerOne ? h - 1 : h;
     const int rivalLane = playerOne ? h : h - 1;
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    auto named = [](eng::Sprite* hero, const std::string& name) {
-        if (!hero) return;
-        eng::Label* label = eng::Label::createWithSystemFont(name, "Helvetica-Light", 20);
-        if (!label) return;
-        const eng::Size size = hero->getContentSize();
-        label->setColor(themeColor());
-        label->setPosition(eng::Vec2(0.5f * size.width, 1.15f * size.height));
-        hero->addChild(label);
-    };
-    named(addHero(localLane, m_heroIndex, true), store->getStringForKey(kKeyOurPlayName, ""));
-    eng::Sprite* rival = addHero(rivalLane, state()->m_rivalHeroIndex, false);
+    LaneArt::nameLabel(addHero(localLane, m_heroIndex, true), store->getStringForKey(kKeyOurPlayName, ""));
+    eng::Sprite* rival = addHero(rivalLane, MatchMessages::rivalHero(), false);
     if (rival) rival->setPositionX(rival->getPositionX() - rival->getContentSize().width);
-    named(rival, store->getStringForKey(kKeyOtherPlayName, ""));
+    LaneArt::nameLabel(rival, store->getStringForKey(kKeyOtherPlayName, ""));
 }
 
 HeroMode* SurviveModeScene::heroMode(const eng::Node* hero) {
@@ -400,12 +405,7 @@ void SurviveModeScene::endOfLife() {
         addResurrectionUI(static_cast<float>(m_useTime));
         return;
     }
-    if (m_isMatchOver) return;
-    // The local player lost; the match result is laid by the match code.
-    state()->m_isPlayerOneWin = !state()->m_isPlayerOne;
-    m_isMatchOver = true;
-    eng::logWarning("no match result in this build; the online run ends on the result screen");
-    doGameOver(static_cast<float>(m_useTime));
+    MatchEnding::localCrash(this, m_isMatchOver, m_useTime);
 }
 
 void SurviveModeScene::addCoins(const eng::Vec2& p) {
@@ -556,5 +556,82 @@ eng::Sprite* SurviveModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2
 }
 
 void SurviveModeScene::tobackground(eng::Object*) {
-    // Leaving the app forfeits only an online match; the match code handles it.
+    // Leaving the app forfeits only an online match; an offline run pauses
+    // itself on the way back instead.
+    if (m_isOnline) MatchEnding::forfeit(this, m_isMatchOver, m_useTime);
+}
+
+// ---- Online match ------------------------------------------------------------------
+
+void SurviveModeScene::MatchStarted(eng::Object*) { startRun(); }
+
+void SurviveModeScene::MatchAddBlock(eng::Object* payload) {
+    const std::optional<MatchMessages::AddBlock> msg = MatchMessages::readAddBlock(payload);
+    if (!msg) return;
+    if (msg->lineIndex < 0 || msg->lineIndex >= m_laneCount) {
+        eng::logWarning("match block for lane %d is outside the lanes 0..%d; ignored", msg->lineIndex,
+                        m_laneCount - 1);
+        return;
+    }
+    // A tall block that would close the last free lane near its x is dropped.
+    if (msg->h > kRemoteWallShare * (m_laneY[1] - m_laneY[0]) &&
+        countTallBlocksNear(msg->x, msg->y) >= m_laneCount - 1)
+        return;
+    if (eng::Scale9Sprite* block = addBlock(msg->x, msg->y, msg->lineIndex)) {
+        block->setPreferredSize(eng::Size(msg->w, msg->h));
+        block->setPosition(eng::Vec2(msg->x, msg->y));
+    }
+}
+
+void SurviveModeScene::MatchJumpPlay(eng::Object* payload) {
+    const std::optional<int> lane = MatchMessages::readJump(payload);
+    if (!lane) return;
+    if (*lane < 0 || *lane >= m_laneCount) {
+        eng::logWarning("match jump in lane %d is outside the lanes 0..%d; ignored", *lane, m_laneCount - 1);
+        return;
+    }
+    for (eng::Sprite* hero : remoteHeroes()) {
+        settle(hero);
+        touchInHeroIndex(hero, *lane);
+    }
+}
+
+void SurviveModeScene::MatchJumpPlayToLine(eng::Object* payload) {
+    const std::optional<MatchMessages::JumpToLine> msg = MatchMessages::readJumpToLine(payload);
+    if (!msg) return;
+    if (msg->heroIndex < 0 || msg->heroIndex >= m_laneCount) {
+        eng::logWarning("match lane change to lane %d is outside the lanes 0..%d; ignored", msg->heroIndex,
+                        m_laneCount - 1);
+        return;
+    }
+    for (eng::Sprite* hero : remoteHeroes()) {
+        settle(hero);
+        JumpToUpAndDown(hero, msg->heroIndex, msg->isGoToDownLine);
+    }
+}
+
+void SurviveModeScene::MatchGameOver(eng::Object* payload) {
+    MatchEnding::remoteGameOver(this, m_isMatchOver, payload);
+}
+
+void SurviveModeScene::MatchMessage(eng::Object* payload) {
+    MatchEnding::message(this, m_isMatchOver, payload, [this] { return m_useTime; });
+}
+
+std::vector<eng::Sprite*> SurviveModeScene::remoteHeroes() const {
+    std::vector<eng::Sprite*> out;
+    for (const eng::Ref<eng::Sprite>& hero : m_heroes)
+        if (!takesInput(hero.get())) out.push_back(hero.get());
+    return out;
+}
+
+// The opponent only jumps or changes lane while its hero stands, so a move
+// still under way here (the messages arrive with some delay) is finished at
+// once; two moves at a time would leave the hero off its lane.
+void SurviveModeScene::settle(eng::Sprite* hero) {
+    const HeroMode* mode = heroMode(hero);
+    if (!mode || hero->getTag() == LaneRules::kTagStanding) return;
+    hero->stopActionByTag(LaneRules::kTagJumpAction);
+    hero->setPositionY(m_laneY[static_cast<size_t>(mode->m_line)] + hero->getContentSize().height / 2.f);
+    hero->setTag(LaneRules::kTagStanding);
 }

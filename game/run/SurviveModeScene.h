@@ -9,8 +9,10 @@
 // The same class plays the online Survive match (mode 100): two heroes on the
 // middle lanes, one per player, each carrying a HeroMode that says whose it
 // is; only local heroes take taps and hits, only player one makes blocks.
-// The match's own start, messages and result are the online code's; the
-// scene offers it addHero, countTallBlocksNear and endOfLife.
+// The match waits for its 3-2-1-GO countdown and starts with the service's
+// start signal; the opponent's blocks, jumps and lane changes, its game over
+// and a disconnection arrive as notifications, and the first ending lays the
+// match result.
 #include <array>
 #include <string>
 #include <vector>
@@ -72,6 +74,15 @@ public:
     void toResume(eng::Object* sender) {}
     void tobackground(eng::Object* sender);
 
+    // The online match's receivers. A message for a lane outside the field
+    // is ignored (logged).
+    void MatchStarted(eng::Object* payload);
+    void MatchAddBlock(eng::Object* payload);
+    void MatchJumpPlay(eng::Object* payload);
+    void MatchJumpPlayToLine(eng::Object* payload);
+    void MatchGameOver(eng::Object* payload);
+    void MatchMessage(eng::Object* payload);
+
     // ---- Shared with the online match ----
     bool isOnline() const { return m_isOnline; }
     // Puts a hero of `heroIndex` (0-based) on `lane`, 85 points in from the
@@ -81,8 +92,8 @@ public:
     // Blocks taller than 0.9 of a lane, within 0.3 W of x and not level
     // with y (more than 20 apart), over all lanes.
     int countTallBlocksNear(float x, float y) const;
-    // 0.8 s after a crash: the offer rule with the time survived (online:
-    // the match ends instead).
+    // 0.8 s after a crash: the offer rule with the time survived; online the
+    // match ends (the local player lost) unless it has already.
     void endOfLife();
     float blockGap(int lane) const { return m_spawner.gap(lane); }
     const LaneGeometry& lanes() const { return m_lanes; }
@@ -108,6 +119,8 @@ private:
     void crash(eng::Sprite* hero);
     void collectCoin();
     bool takesInput(const eng::Sprite* hero) const;
+    std::vector<eng::Sprite*> remoteHeroes() const;
+    void settle(eng::Sprite* hero);
     void addOnlineHeroes();
     // The tutorial: a step's goal was reached (each is handled once).
     void helpJumped();
