@@ -75,8 +75,11 @@ TEST_F(SettingSceneTest, SoundSwitchIsStoredAndSilencesEffects) {
     EXPECT_TRUE(store()->getBoolForKey(kKeySoundMark, false));
     // Off before the click is played: no click; every Sound row says so.
     EXPECT_TRUE(audio()->effectsPlayed().empty());
-    for (const auto& row : scene->rows())
-        if (scene->itemOf(row.get()) == SettingScene::kItemSound) EXPECT_EQ(caption(row.get()), "Sound: OFF");
+    for (const auto& row : scene->rows()) {
+        if (scene->itemOf(row.get()) == SettingScene::kItemSound) {
+            EXPECT_EQ(caption(row.get()), "Sound: OFF");
+        }
+    }
     state()->playEffect("COIN.mp3");
     EXPECT_TRUE(audio()->effectsPlayed().empty());
 
