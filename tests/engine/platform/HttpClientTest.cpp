@@ -1,9 +1,4 @@
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +8,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "tests/engine/platform/LogCapture.h"
+#include "tests/harness/LocalHttpServer.h"
 
 namespace {
 
@@ -21,92 +17,21 @@ using eng::HttpClient;
 using eng::HttpResponse;
 using Clock = std::chrono::steady_clock;
 
-// A one-thread HTTP server on 127.0.0.1 with a few fixed routes:
-// /ok (200, binary body), /missing (404), /big (5000 bytes), /hang (accepts,
-// never answers), /redirect (to /ok), /loop (to itself), /to-file (file://).
-class TinyServer {
-public:
-    TinyServer() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(m_listen, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~TinyServer() {
-        m_stop = true;
-        m_thread.join();
-        for (int fd : m_hanging) ::close(fd);
-        ::close(m_listen);
-    }
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    int requestsSeen() const { return m_requests.load(); }
-
-    static std::string okBody() { return std::string("brisko\0icon\xff", 12); }
-
-private:
-    void serve() {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int conn = ::accept(m_listen, nullptr, nullptr);
-            if (conn < 0) continue;
-            std::string request = readHead(conn);
-            ++m_requests;
-            std::string path = request.substr(4, request.find(' ', 4) - 4);
-            if (path == "/hang") {
-                m_hanging.push_back(conn);
-                continue;
-            }
-            if (path == "/ok") reply(conn, "200 OK", okBody());
-            else if (path == "/big") reply(conn, "200 OK", std::string(5000, 'b'));
-            else if (path == "/redirect") reply(conn, "302 Found", "", "Location: /ok\r\n");
-            else if (path == "/loop") reply(conn, "302 Found", "", "Location: /loop\r\n");
-            else if (path == "/to-file") reply(conn, "302 Found", "", "Location: file:///etc/hostname\r\n");
-            else reply(conn, "404 Not Found", "no such picture");
-            ::close(conn);
-        }
-    }
-
-    static std::string readHead(int conn) {
-        std::string head;
-        char buf[1024];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{conn, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            ssize_t n = ::recv(conn, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            head.append(buf, static_cast<size_t>(n));
-        }
-        return head.size() > 4 ? head : "GET / HTTP/1.1";
-    }
-
-    static void reply(int conn, const std::string& status, const std::string& body, const std::string& extra = "") {
-        std::string out = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                          "\r\nConnection: close\r\n" + extra + "\r\n" + body;
-        ::send(conn, out.data(), out.size(), MSG_NOSIGNAL);
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0};
-    std::vector<int> m_hanging;
-    std::thread m_thread;
-};
+std::string okBody() { return std::string("brisko\0icon\xff", 12); }
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance()->resetForTests(); }
+    // /ok (200, binary body), /missing (404), /big (5000 bytes), /hang (accepts,
+    // never answers), /redirect (to /ok), /loop (to itself), /to-file (file://).
+    void SetUp() override {
+        Director::getInstance()->resetForTests();
+        server.route("/ok", {"200 OK", okBody()});
+        server.route("/big", {"200 OK", std::string(5000, 'b')});
+        server.route("/hang", {"200 OK", "", "", true});
+        server.route("/redirect", {"302 Found", "", "Location: /ok\r\n"});
+        server.route("/loop", {"302 Found", "", "Location: /loop\r\n"});
+        server.route("/to-file", {"302 Found", "", "Location: file:///etc/hostname\r\n"});
+    }
     void TearDown() override {
         http->shutdown();
         http->setTimeouts(10.0, 30.0);
@@ -140,7 +65,7 @@ protected:
     }
 
     HttpClient* http = HttpClient::getInstance();
-    TinyServer server;
+    eng::test::LocalHttpServer server;
 };
 
 TEST_F(HttpClientTest, OkAnswerCarriesBodyAndTagAndWaitsForAFrame) {
@@ -156,7 +81,7 @@ TEST_F(HttpClientTest, OkAnswerCarriesBodyAndTagAndWaitsForAFrame) {
     EXPECT_TRUE(r.succeeded) << r.errorBuffer;
     EXPECT_EQ(r.responseCode, 200);
     EXPECT_EQ(r.errorBuffer, "");
-    EXPECT_EQ(std::string(r.responseData.begin(), r.responseData.end()), TinyServer::okBody());
+    EXPECT_EQ(std::string(r.responseData.begin(), r.responseData.end()), okBody());
     EXPECT_EQ(r.tag, "pkg.id42");
 }
 
@@ -205,7 +130,7 @@ TEST_F(HttpClientTest, RedirectsAreLimitedAndStayOnTheWeb) {
     http->setMaxRedirects(3);
     HttpResponse followed = fetch(server.url("/redirect"));
     EXPECT_TRUE(followed.succeeded) << followed.errorBuffer;
-    EXPECT_EQ(std::string(followed.responseData.begin(), followed.responseData.end()), TinyServer::okBody());
+    EXPECT_EQ(std::string(followed.responseData.begin(), followed.responseData.end()), okBody());
 
     EXPECT_FALSE(fetch(server.url("/loop")).succeeded);
     HttpResponse toFile = fetch(server.url("/to-file"));

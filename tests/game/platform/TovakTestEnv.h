@@ -4,13 +4,6 @@
 // queries scripted (installed packages, downloaded package files), a
 // picture server on 127.0.0.1 with routes the test sets, stand-ins for the
 // promotion pictures, and a fresh TovakAdsMgr with its hooks.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -31,90 +24,8 @@
 #include "game/platform/TovakAdsMgr.h"
 #include "game/screens/ScreenHooks.h"
 #include "tests/game/platform/PlatformFixture.h"
+#include "tests/harness/LocalHttpServer.h"
 #include "tests/harness/RecordingMedia.h"
-
-// A one-thread HTTP server: each request's path is answered from the routes
-// (status line and body); unknown paths get 404. Records the paths asked.
-class PictureServer {
-public:
-    struct Route {
-        std::string status = "200 OK";
-        std::string body;
-    };
-
-    PictureServer() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(m_listen, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~PictureServer() {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    void route(const std::string& path, Route r) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_routes[path] = std::move(r);
-    }
-    std::vector<std::string> asked() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_asked;
-    }
-    size_t timesAsked(const std::string& path) const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<size_t>(std::count(m_asked.begin(), m_asked.end(), path));
-    }
-
-private:
-    void serve() {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int conn = ::accept(m_listen, nullptr, nullptr);
-            if (conn < 0) continue;
-            std::string head;
-            char buf[1024];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                pollfd q{conn, POLLIN, 0};
-                if (::poll(&q, 1, 2000) <= 0) break;
-                ssize_t n = ::recv(conn, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                head.append(buf, static_cast<size_t>(n));
-            }
-            const size_t sp = head.find(' ');
-            const std::string path = sp == std::string::npos ? "/" : head.substr(sp + 1, head.find(' ', sp + 1) - sp - 1);
-            Route r{"404 Not Found", "no such picture"};
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_asked.push_back(path);
-                if (auto it = m_routes.find(path); it != m_routes.end()) r = it->second;
-            }
-            const std::string out = "HTTP/1.1 " + r.status + "\r\nContent-Length: " + std::to_string(r.body.size()) +
-                                    "\r\nConnection: close\r\n\r\n" + r.body;
-            ::send(conn, out.data(), out.size(), MSG_NOSIGNAL);
-            ::close(conn);
-        }
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    mutable std::mutex m_mutex;
-    std::map<std::string, Route> m_routes;
-    std::vector<std::string> m_asked;
-    std::thread m_thread;
-};
 
 class TovakTestEnv : public PlatformFixture {
 protected:
@@ -232,7 +143,7 @@ protected:
     }
     static int clicks() { return eng::test::recordingAudio()->countEffect("click.mp3"); }
 
-    PictureServer server;
+    eng::test::LocalHttpServer server;   // the promotion pictures
 
 private:
     std::mutex m_mutex;
