@@ -49,16 +49,6 @@ eng::MenuItemLabel* textButton(const std::string& caption, const eng::Color3B& c
     return item;
 }
 
-// The pop-up's box; without its picture an empty box of the same size, so
-// that the buttons still work.
-eng::Scale9Sprite* makeBox(const eng::Size& size) {
-    if (eng::Scale9Sprite* box = nineSlice("rBox.png", size)) return box;
-    eng::logWarning("pop-up: rBox.png is missing; the box is drawn without its picture");
-    eng::Scale9Sprite* box = eng::Scale9Sprite::create();
-    box->setContentSize(size);
-    return box;
-}
-
 bool isCollectTag(int tag) { return tag == 4 || tag == 8 || tag == 9 || tag == 10 || tag == 15; }
 
 }   // namespace
@@ -119,8 +109,7 @@ void MessageLayer::showRewardEx(int amount, int kind) {
 
     eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120));
     addChild(dim, 99);
-    eng::Scale9Sprite* box = makeBox(eng::Size(0.8f * v.w, 0.6f * v.w));
-    box->setColor(bg());
+    eng::Scale9Sprite* box = popupBox(eng::Size(0.8f * v.w, 0.6f * v.w), "pop-up");
     box->setPosition(v.cx, v.cy);
     dim->addChild(box);
     const float W = box->getContentSize().width, H = box->getContentSize().height;
@@ -204,8 +193,7 @@ void MessageLayer::showMessageView(const char* message, int modeId, int kind) {
 
     eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120));
     addChild(dim, 99);
-    eng::Scale9Sprite* box = makeBox(eng::Size(0.8f * v.w, 0.5f * v.h));
-    box->setColor(bg());
+    eng::Scale9Sprite* box = popupBox(eng::Size(0.8f * v.w, 0.5f * v.h), "pop-up");
     box->setPosition(v.cx, v.cy);
     dim->addChild(box);
     const float W = box->getContentSize().width, H = box->getContentSize().height;

@@ -27,14 +27,7 @@ bool MoyuModelLockUI::init() {
     eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), v.w, v.h);
     dim->setOpacity(100);
     addChild(dim, -1);
-    m_box = nineSlice("rBox.png", eng::Size(0.85f * v.w, 0.4f * v.h));
-    if (!m_box) {
-        eng::logWarning("lock notice: rBox.png is missing; the notice shows without its box");
-        m_box = eng::Scale9Sprite::create();
-        m_box->setContentSize(eng::Size(0.85f * v.w, 0.4f * v.h));
-    }
-    m_box->setCascadeColorEnabled(false);
-    m_box->setColor(bg());
+    m_box = popupBox(eng::Size(0.85f * v.w, 0.4f * v.h), "lock notice");
     m_box->setPosition(0.5f * v.w, 0.5f * v.h);
     addChild(m_box);
     initData();
@@ -44,12 +37,7 @@ bool MoyuModelLockUI::init() {
 
 void MoyuModelLockUI::initData() {
     const float bw = m_box->getContentSize().width, bh = m_box->getContentSize().height;
-    eng::Label* title = label(GameModeConfig::getMoyuLockUITitle(), 34.f);
-    title->setColor(fg());
-    title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    title->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
-    title->setPosition(0.5f * bw, 0.8f * bh);
-    m_box->addChild(title);
+    centredText(GameModeConfig::getMoyuLockUITitle(), 34.f, m_box, eng::Vec2(0.5f * bw, 0.8f * bh));
     if (eng::Button* ok = createBT(CfgMgr::getInstance()->getValue("I See"), eng::Vec2(0.5f * bw, 0.25f * bh), kTagISee))
         ok->setColor(kRed);
 }

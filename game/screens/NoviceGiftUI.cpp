@@ -54,24 +54,12 @@ bool NoviceGiftUI::init() {
 
 void NoviceGiftUI::initData() {
     const Visible v = visible();
-    m_box = nineSlice("rBox.png", eng::Size(0.85f * v.w, 0.4f * v.h));
-    if (!m_box) {
-        eng::logWarning("novice gift: rBox.png is missing; the gift shows only its buttons");
-        m_box = eng::Scale9Sprite::create();
-        m_box->setContentSize(eng::Size(0.85f * v.w, 0.4f * v.h));
-    }
-    m_box->setCascadeColorEnabled(false);
-    m_box->setColor(bg());
+    m_box = popupBox(eng::Size(0.85f * v.w, 0.4f * v.h), "novice gift");
     m_box->setPosition(0.5f * v.w, 0.5f * v.h);
     addChild(m_box);
     const float bw = m_box->getContentSize().width, bh = m_box->getContentSize().height;
-
-    eng::Label* message = label(pick("恭喜获得新手礼包800金币\n赶紧领取吧", "800 Coins - Novice Package \n Enjoy It!"), 34.f);
-    message->setColor(fg());
-    message->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    message->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
-    message->setPosition(0.5f * bw, 0.75f * bh);
-    m_box->addChild(message);
+    centredText(pick("恭喜获得新手礼包800金币\n赶紧领取吧", "800 Coins - Novice Package \n Enjoy It!"), 34.f, m_box,
+                eng::Vec2(0.5f * bw, 0.75f * bh));
 
     if (eng::Button* getBt = createBT(pick("点击领取", "Get"), eng::Vec2(0.5f * bw, 0.25f * bh), kTagGet))
         getBt->setColor(kRed);

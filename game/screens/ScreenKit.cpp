@@ -1,6 +1,7 @@
 #include "game/screens/ScreenKit.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/UserDefault.h"
@@ -54,6 +55,28 @@ eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred
                                : eng::Scale9Sprite::create(name);
     if (s) s->setPreferredSize(preferred);
     return s;
+}
+
+eng::Scale9Sprite* popupBox(const eng::Size& size, const char* who) {
+    eng::Scale9Sprite* box = nineSlice("rBox.png", size);
+    if (!box) {
+        eng::logWarning("%s: rBox.png is missing; the box is drawn without its picture", who);
+        box = eng::Scale9Sprite::create();
+        box->setContentSize(size);
+    }
+    box->setCascadeColorEnabled(false);   // the texts on it keep their own colours
+    box->setColor(bg());
+    return box;
+}
+
+eng::Label* centredText(const std::string& text, float size, eng::Node* parent, const eng::Vec2& pos) {
+    eng::Label* l = label(text, size);
+    l->setColor(fg());
+    l->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    l->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    l->setPosition(pos);
+    parent->addChild(l);
+    return l;
 }
 
 eng::Button* frameButton(const std::string& title, const eng::Vec2& pos, int tag, eng::Node* parent,

@@ -48,6 +48,13 @@ eng::Sprite* coin();
 // A nine-slice sprite from a frame name, or from an image file when no frame
 // of that name is cached.
 eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred);
+// The pop-ups' box: the nine-slice "rBox.png" at `size` in the background
+// colour; without the picture an empty box of that size, so that the buttons
+// still work (`who` names the pop-up in the log line).
+eng::Scale9Sprite* popupBox(const eng::Size& size, const char* who);
+// A centred text in the game's font and the foreground colour, added to
+// `parent` at `pos`.
+eng::Label* centredText(const std::string& text, float size, eng::Node* parent, const eng::Vec2& pos);
 // The dialogs' push button: the nine-slice frame "btnFrame.png" in every
 // state, 260 x 80, its title in the game's font at 30, in the foreground
 // colour, added to `parent` at `pos` with `tag`; touches go to `onTouch`.

@@ -29,24 +29,11 @@ bool VideoGetCoinsUI::init() {
 
 void VideoGetCoinsUI::initData() {
     const Visible v = visible();
-    m_box = nineSlice("rBox.png", eng::Size(0.85f * v.w, 0.4f * v.h));
-    if (!m_box) {
-        eng::logWarning("video offer: rBox.png is missing; the offer shows only its buttons");
-        m_box = eng::Scale9Sprite::create();
-        m_box->setContentSize(eng::Size(0.85f * v.w, 0.4f * v.h));
-    }
-    m_box->setCascadeColorEnabled(false);
-    m_box->setColor(bg());
+    m_box = popupBox(eng::Size(0.85f * v.w, 0.4f * v.h), "video offer");
     m_box->setPosition(0.5f * v.w, 0.5f * v.h);
     addChild(m_box);
     const float bw = m_box->getContentSize().width, bh = m_box->getContentSize().height;
-
-    eng::Label* message = label(pick("恭喜获得十倍金币", "Coins x10"), 34.f);
-    message->setColor(fg());
-    message->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    message->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
-    message->setPosition(0.5f * bw, 0.8f * bh);
-    m_box->addChild(message);
+    centredText(pick("恭喜获得十倍金币", "Coins x10"), 34.f, m_box, eng::Vec2(0.5f * bw, 0.8f * bh));
 
     if (eng::Button* watchBt = createBT(pick("观看视频领取", "Watch Video"), eng::Vec2(0.5f * bw, 0.25f * bh), kTagWatch))
         watchBt->setColor(kRed);
