@@ -13,7 +13,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -96,9 +95,7 @@ BaoZouModeScene::~BaoZouModeScene() {
 
 bool BaoZouModeScene::init() {
     if (!BaseGameLayer::init()) return false;
-    GameModeConfig::addHolidayScene(this, true);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255)))
-        addChild(back, -1);
+    LaneArt::addBackdrop(this, -1);
     initData();
     checkAndAddObjects();
     createPauseBT(0.8f);
@@ -128,20 +125,11 @@ void BaoZouModeScene::initData() {
     listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_laneCount = state()->m_curDifficulty;
-    if (m_laneCount < 2 || m_laneCount > kMaxLanes) {
-        eng::logWarning("difficulty %d is not a lane count of 2 to %d; clamped", m_laneCount, kMaxLanes);
-        m_laneCount = std::clamp(m_laneCount, 2, kMaxLanes);
-    }
+    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     m_lanes = LaneGeometry::classic(m_laneCount, vis);
-    for (int i = 0; i <= m_laneCount; ++i) m_laneY[static_cast<size_t>(i)] = m_lanes.laneY(i);
-    for (int i = 0; i < m_laneCount; ++i) {
-        if (eng::Scale9Sprite* line = LaneArt::laneLine(vis.size.width)) {
-            line->setPosition(eng::Vec2(vis.getMidX(), m_laneY[static_cast<size_t>(i)]));
-            addChild(line, 0);
-        }
-        m_laneHero[static_cast<size_t>(i)] = m_heroIndex;
-    }
+    m_laneY = m_lanes.laneYs();
+    LaneArt::addLaneLines(this, m_lanes, 0);
+    for (int i = 0; i < m_laneCount; ++i) m_laneHero[static_cast<size_t>(i)] = m_heroIndex;
     m_reference = runart::frameSize(kReferenceFrame);
     m_blockSize = eng::Size(static_cast<float>(m_reference.width * 1.8), static_cast<float>(m_reference.height * 1.2));
 
@@ -395,12 +383,7 @@ bool BaoZouModeScene::touchInHeroIndex(int lane) {
     const auto& row = m_heroRows[static_cast<size_t>(lane)];
     if (row.empty()) return false;
     if (m_isMixed) m_heroIndex = laneHero(lane);
-    eng::Sprite* front = row.back().get();
-    const float height = front->getContentSize().height;
-    if (front->getPositionY() - height / 2.f > m_laneY[static_cast<size_t>(lane)] + LaneRules::kLandedTolerance)
-        return false;
-    front->setTag(LaneRules::kTagJumping);
-    LaneRules::runRowJump(row, LaneRules::jumpHeight(height, m_laneCount, m_heroIndex));
+    if (!LaneRules::startRowJump(row, m_laneY[static_cast<size_t>(lane)], m_laneCount, m_heroIndex)) return false;
     state()->playEffect(eng::formatString("%d.mp3", lane + 1));
     return true;
 }
@@ -413,15 +396,11 @@ void BaoZouModeScene::checkHit() {
         const auto& blocks = m_blockRows[static_cast<size_t>(lane)];
         if (heroes.empty() || blocks.empty()) continue;
         if (m_isMixed) m_heroIndex = laneHero(lane);
-        for (const eng::Ref<eng::Sprite>& hero : heroes) {
-            const auto probes =
-                LaneRules::probes(hero->getPosition(), m_heroSizes[static_cast<size_t>(lane)], m_heroIndex, false);
-            for (const eng::Ref<eng::Scale9Sprite>& block : blocks) {
-                if (!LaneRules::hits(probes, block->getBoundingBox())) continue;
-                if (!m_isResurrecting) crash(hero.get());
-                return;
-            }
-        }
+        eng::Sprite* hit =
+            LaneRules::firstHit(heroes, m_heroSizes[static_cast<size_t>(lane)], m_heroIndex, false, blocks);
+        if (!hit) continue;
+        if (!m_isResurrecting) crash(hit);
+        return;
     }
 }
 
@@ -433,9 +412,7 @@ void BaoZouModeScene::crash(eng::Sprite* hero) {
 }
 
 void BaoZouModeScene::addCoins(const eng::Vec2&) {
-    if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return;
-    if (eng::arc4random() % 10 > 4) return;
-    if (m_coin) return;
+    if (!LaneRules::coinDue(m_coin)) return;
     eng::Sprite* coin = runart::frameSprite("jinbi00_00.png");
     if (!coin) return;
     const eng::Size size = coin->getContentSize();
@@ -457,19 +434,10 @@ void BaoZouModeScene::checkConis() {
     if (!m_coin) return;
     const eng::Rect coinBox = m_coin->getBoundingBox();
     for (const auto& row : m_heroRows)
-        for (const eng::Ref<eng::Sprite>& hero : row)
-            if (hero->getBoundingBox().intersectsRect(coinBox)) {
-                collectCoin();
-                return;
-            }
-}
-
-void BaoZouModeScene::collectCoin() {
-    state()->playEffect("COIN.mp3");
-    LaneArt::coinBurst(this, m_coin->getPosition());
-    m_coin->removeFromParentAndCleanup(true);
-    m_coin = nullptr;
-    state()->m_gameCoins += 1;
+        if (LaneRules::touchesAny(row, coinBox)) {
+            LaneArt::collectCoin(this, m_coin);
+            return;
+        }
 }
 
 eng::Sprite* BaoZouModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,

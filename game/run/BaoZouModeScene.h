@@ -95,7 +95,6 @@ private:
     void buildPattern(int lane);
     void cross(int lane, size_t hero);
     void crash(eng::Sprite* hero);
-    void collectCoin();
     void runLater(float seconds, std::function<void()> work);
 
     LaneGeometry m_lanes;

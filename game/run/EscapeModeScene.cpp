@@ -13,7 +13,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -75,9 +74,7 @@ EscapeModeScene::~EscapeModeScene() {
 
 bool EscapeModeScene::init() {
     if (!BaseGameLayer::init()) return false;
-    GameModeConfig::addHolidayScene(this, true);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255)))
-        addChild(back, kZBackground);
+    LaneArt::addBackdrop(this, kZBackground);
     initData();
     createPauseBT(0.8f);
     // The opening phase: everything runs twice as fast for 0.6 s a lane. It
@@ -106,13 +103,9 @@ void EscapeModeScene::initData() {
     listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_laneCount = state()->m_curDifficulty;
-    if (m_laneCount < 2 || m_laneCount > kMaxLanes) {
-        eng::logWarning("difficulty %d is not a lane count of 2 to %d; clamped", m_laneCount, kMaxLanes);
-        m_laneCount = std::clamp(m_laneCount, 2, kMaxLanes);
-    }
+    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     m_lanes = LaneGeometry::escape(m_laneCount, m_visibleRect);
-    for (int i = 0; i <= m_laneCount; ++i) m_laneY[static_cast<size_t>(i)] = m_lanes.laneY(i);
+    m_laneY = m_lanes.laneYs();
     const eng::Size reference = runart::frameSize(kReferenceFrame);
     m_blockMin = LaneRules::minBlockSize(reference);
     m_blockMax = LaneRules::maxBlockSize(m_laneCount, reference);
@@ -124,12 +117,7 @@ void EscapeModeScene::initData() {
 void EscapeModeScene::buildField() {
     const eng::Rect& vis = m_visibleRect;
     const int n = m_laneCount;
-    for (int i = 0; i < n; ++i) {
-        if (eng::Scale9Sprite* line = LaneArt::laneLine(vis.size.width)) {
-            line->setPosition(eng::Vec2(vis.getMidX(), m_laneY[static_cast<size_t>(i)]));
-            addChild(line, kZLines);
-        }
-    }
+    LaneArt::addLaneLines(this, m_lanes, kZLines);
     m_entryX = vis.getMinX() + kEntryOffset;
 
     // The finish flag at the end of the bottom lane: the right end with an
@@ -469,9 +457,7 @@ void EscapeModeScene::crash(eng::Sprite* hero) {
 }
 
 void EscapeModeScene::addCoins(const eng::Vec2&) {
-    if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return;
-    if (eng::arc4random() % 10 > 4) return;
-    if (m_coin) return;
+    if (!LaneRules::coinDue(m_coin)) return;
     eng::Sprite* coin = LaneArt::coin();
     if (!coin) return;
     const eng::Size size = coin->getContentSize();
@@ -486,19 +472,10 @@ void EscapeModeScene::checkConis() {
     if (!m_coin) return;
     const eng::Rect coinBox = m_coin->getBoundingBox();
     for (const auto& row : m_heroRows)
-        for (const eng::Ref<eng::Sprite>& hero : row)
-            if (hero->getBoundingBox().intersectsRect(coinBox)) {
-                collectCoin();
-                return;
-            }
-}
-
-void EscapeModeScene::collectCoin() {
-    state()->playEffect("COIN.mp3");
-    LaneArt::coinBurst(this, m_coin->getPosition());
-    m_coin->removeFromParentAndCleanup(true);
-    m_coin = nullptr;
-    state()->m_gameCoins += 1;
+        if (LaneRules::touchesAny(row, coinBox)) {
+            LaneArt::collectCoin(this, m_coin);
+            return;
+        }
 }
 
 eng::Sprite* EscapeModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,

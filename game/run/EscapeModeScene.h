@@ -97,7 +97,6 @@ public:
 private:
     void buildField();
     void crash(eng::Sprite* hero);
-    void collectCoin();
     void explode(size_t blockIndex);
     void escape(size_t row, size_t hero);
     float step() const;

@@ -12,16 +12,14 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/run/LaneArt.h"
 #include "game/run/LaneRules.h"
-#include "game/run/LoadingLayer.h"
 #include "game/run/MatchEnding.h"
 #include "game/run/MatchMessages.h"
 #include "game/run/MatchScenes.h"
@@ -30,31 +28,9 @@
 namespace {
 
 constexpr const char* kReferenceFrame = "role1_00.png";
-constexpr const char* kScoreFont = "number.fnt";
 constexpr const char* kScoreFormat = "%.3f''";
 
 SingletonState* state() { return SingletonState::getInstance(); }
-
-eng::Color3B themeColor() { return state()->m_curColor.fgColor; }
-
-// A burst that removes itself when done, staying where it was born.
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint) {
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        burst->setStartColor(*tint);
-        burst->setEndColor(*tint);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    burst->setPosition(at);
-    parent->addChild(burst, 1);
-}
 
 ModeSceneRegistrar kClassicRegistrar(GameScene::kModeId, [](const ModeSceneArgs&) { return GameScene::createScene(); });
 MatchSceneRegistrar kOnlineRegistrar(GameScene::kOnlineMode, [] { return GameScene::createScene(); });
@@ -112,9 +88,7 @@ GameScene::~GameScene() {
 
 bool GameScene::init() {
     if (!BaseGameLayer::init()) return false;
-    GameModeConfig::addHolidayScene(this, true);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255)))
-        addChild(back, -1);
+    LaneArt::addBackdrop(this, -1);
     initData();
     createPauseBT(0.8f);
     return true;
@@ -138,27 +112,14 @@ void GameScene::chooseHeroes() {
         for (int i = 0; i < kMaxLanes; ++i) m_laneHero[static_cast<size_t>(i)] = isLocalLane(i) ? m_heroIndex : rival;
         return;
     }
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    m_heroIndex = store->getIntegerForKey(kKeyUserLikeHero, 0);
-    if (m_heroIndex < 0 || m_heroIndex >= kHeroCount) {
-        eng::logWarning("stored hero %d is not one of the %d heroes; hero 0 runs", m_heroIndex, kHeroCount);
-        m_heroIndex = 0;
-    }
-    m_isMixed = store->getBoolForKey(kKeyUserLikeHeroMix, false);
+    m_heroIndex = LaneArt::storedHero();
+    m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
+    // A line-up shorter than the lanes, or holding an unknown hero, leaves
+    // those lanes to the chosen hero.
     const std::vector<int>& mix = state()->m_mixHeroList;
-    for (int i = 0; i < kMaxLanes; ++i) {
-        int hero = m_heroIndex;
-        if (m_isMixed) {
-            // A line-up shorter than the lanes, or holding an unknown hero,
-            // leaves those lanes to the chosen hero.
-            if (i < static_cast<int>(mix.size()) && mix[static_cast<size_t>(i)] >= 1 &&
-                mix[static_cast<size_t>(i)] <= kHeroCount)
-                hero = mix[static_cast<size_t>(i)] - 1;
-            else if (i < m_laneCount)
-                eng::logWarning("the mixed line-up has no hero for lane %d; the chosen hero runs there", i);
-        }
-        m_laneHero[static_cast<size_t>(i)] = hero;
-    }
+    for (int i = 0; i < kMaxLanes; ++i)
+        m_laneHero[static_cast<size_t>(i)] =
+            m_isMixed && i < m_laneCount ? LaneArt::mixHero(mix, static_cast<size_t>(i), m_heroIndex) : m_heroIndex;
 }
 
 int GameScene::rowLength() const {
@@ -176,29 +137,18 @@ void GameScene::initData() {
                               eng::Director::getInstance()->getVisibleSize());
     const eng::Rect& vis = m_visibleRect;
 
-    m_scoreLabel = eng::Label::createWithBMFont(kScoreFont, "0.0", eng::TextHAlignment::LEFT);
-    if (!m_scoreLabel) {
-        eng::logWarning("the bitmap font \"%s\" is missing; the score uses the system font", kScoreFont);
-        m_scoreLabel = eng::Label::createWithSystemFont("0.0", "Helvetica-Light", 40);
-    }
-    if (m_scoreLabel) {
-        m_scoreLabel->setColor(themeColor());
-        m_scoreLabel->setAnchorPoint(eng::Vec2(1.f, 1.f));
-        m_scoreLabel->setPosition(eng::Vec2(vis.getMaxX() - 8.f, vis.getMaxY() - 6.f));
-        addChild(m_scoreLabel, 0);
-    }
+    m_scoreLabel = LaneArt::scoreLabel("0.0", vis);
+    if (m_scoreLabel) addChild(m_scoreLabel, 0);
 
     eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_laneCount = state()->m_curDifficulty;
-    if (m_laneCount < 2 || m_laneCount > kMaxLanes) {
-        eng::logWarning("difficulty %d is not a lane count of 2 to %d; clamped", m_laneCount, kMaxLanes);
-        m_laneCount = std::clamp(m_laneCount, 2, kMaxLanes);
-    }
+    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     chooseHeroes();
     m_lanes = LaneGeometry::classic(m_laneCount, vis);
+    m_laneY = m_lanes.laneYs();
+    LaneArt::addLaneLines(this, m_lanes, 0);
     m_spawner = LaneSpawner(m_isOnline ? onlineRules(m_laneCount) : LaneSpawner::classicRules(m_laneCount));
     const eng::Size reference = runart::frameSize(kReferenceFrame);
     m_blockMin = LaneRules::minBlockSize(reference);
@@ -206,47 +156,17 @@ void GameScene::initData() {
 
     const int c = rowLength();
     for (int i = 0; i < m_laneCount; ++i) buildLane(i, c);
-    m_laneY[static_cast<size_t>(m_laneCount)] = vis.getMaxY();
 
-    if (m_isOnline) startCountdown();   // play starts with the match
+    if (m_isOnline) LaneArt::matchCountdown(this);   // play starts with the match
     else schedule([this](float dt) { updateGame(dt); }, "updateGame");
-}
-
-void GameScene::startCountdown() {
-    LoadingLayer* countdown = eng::makeObject<LoadingLayer>([](LoadingLayer* l) { return l->init(); });
-    if (!countdown) {
-        eng::logError("the match countdown could not be built; the match waits for the service's start");
-        return;
-    }
-    addChild(countdown, kZCountdown);
-    countdown->show321(nullptr);
-}
-
-void GameScene::addNameLabel(eng::Sprite* hero, int lane) {
-    const char* key = isLocalLane(lane) ? kKeyOurPlayName : kKeyOtherPlayName;
-    eng::Label* name = eng::Label::createWithSystemFont(eng::UserDefault::getInstance()->getStringForKey(key, ""),
-                                                        "Helvetica-Light", 20);
-    if (!name) return;
-    const eng::Size size = hero->getContentSize();
-    name->setColor(themeColor());
-    name->setPosition(eng::Vec2(size.width / 2.f, size.height * 1.15f));
-    hero->addChild(name);
 }
 
 void GameScene::buildLane(int i, int c) {
     const eng::Rect& vis = m_visibleRect;
-    const float y = m_lanes.laneY(i);
-    m_laneY[static_cast<size_t>(i)] = y;
-    if (eng::Scale9Sprite* line = runart::whiteNode(eng::Size(vis.size.width, 10.f))) {
-        line->setColor(themeColor());
-        line->setPosition(eng::Vec2(vis.getMidX(), y));
-        addChild(line, 0);
-    }
+    const float y = m_laneY[static_cast<size_t>(i)];
     const int j = laneHero(i);
-    const std::string frame = eng::formatString("role%d_00.png", j + 1);
-    const std::string stem = eng::formatString("role%d", j + 1);
     for (int k = 0; k < c; ++k) {
-        eng::Sprite* hero = runart::frameSprite(frame);
+        eng::Sprite* hero = LaneArt::hero(j);
         if (!hero) continue;
         const eng::Size size = hero->getContentSize();
         const float f = j == 7 ? 0.8f * size.width : size.width;
@@ -257,14 +177,15 @@ void GameScene::buildLane(int i, int c) {
             hero->setFlippedX(true);
         }
         hero->setPosition(eng::Vec2(x, y + size.height / 2.f));
-        hero->setTag(LaneRules::kTagStanding);
         addChild(hero, 1);
-        if (eng::Action* run = state()->addAnimations(stem, 6, true, 0.06f)) hero->runAction(run);
         m_heroSizes[static_cast<size_t>(i)] = size;
         m_heroRows[static_cast<size_t>(i)].push_back(hero);
     }
-    if (m_isOnline && !m_heroRows[static_cast<size_t>(i)].empty())
-        addNameLabel(m_heroRows[static_cast<size_t>(i)].back().get(), i);
+    if (m_isOnline && !m_heroRows[static_cast<size_t>(i)].empty()) {
+        const char* key = isLocalLane(i) ? kKeyOurPlayName : kKeyOtherPlayName;
+        LaneArt::nameLabel(m_heroRows[static_cast<size_t>(i)].back().get(),
+                           eng::UserDefault::getInstance()->getStringForKey(key, ""));
+    }
 }
 
 // ---- Per frame ---------------------------------------------------------------------
@@ -335,14 +256,8 @@ void GameScene::checkAndAddObjectsByRevise() {
         });
 }
 
-eng::Scale9Sprite* GameScene::blockBody(const eng::Size& size) {
-    eng::Scale9Sprite* block = runart::whiteNode(size);
-    if (block) block->setColor(themeColor());
-    return block;
-}
-
 eng::Scale9Sprite* GameScene::addNewBlockBody(const eng::Vec2&, bool, float, float) {
-    return blockBody(LaneRules::randomBlockSize(m_blockMin, m_blockMax));
+    return LaneArt::block(LaneRules::randomBlockSize(m_blockMin, m_blockMax));
 }
 
 eng::Scale9Sprite* GameScene::addBlock(float x, float y, int lane) {
@@ -356,33 +271,10 @@ eng::Scale9Sprite* GameScene::addBlock(float x, float y, int lane) {
 
 bool GameScene::movingObjects() {
     const float v = m_isReverseRun ? LaneRules::kStep : -LaneRules::kStep;
-    const float left = m_visibleRect.getMinX(), right = m_visibleRect.getMaxX();
-    if (m_coin) {
-        m_coin->setPositionX(m_coin->getPositionX() + v);
-        const float x = m_coin->getPositionX();
-        if (m_isReverseRun ? x > right + 50.f : x < left - 50.f) {
-            m_coin->removeFromParentAndCleanup(true);
-            m_coin = nullptr;
-        }
-    }
+    LaneRules::moveCoin(m_coin, v, m_visibleRect);
     bool removed = false;
-    for (int i = 0; i < m_laneCount; ++i) {
-        auto& row = m_blockRows[static_cast<size_t>(i)];
-        for (size_t k = 0; k < row.size();) {
-            eng::Scale9Sprite* block = row[k].get();
-            const float x = block->getPositionX();
-            const float half = block->getContentSize().width / 2.f;
-            if (m_isReverseRun ? x > right + half : x < left - half) {
-                eng::Ref<eng::Scale9Sprite> gone = row[k];
-                row.erase(row.begin() + static_cast<std::ptrdiff_t>(k));
-                gone->removeFromParentAndCleanup(true);
-                removed = true;
-                continue;
-            }
-            block->setPositionX(x + v);
-            ++k;
-        }
-    }
+    for (int i = 0; i < m_laneCount; ++i)
+        removed = LaneRules::moveBlocks(m_blockRows[static_cast<size_t>(i)], v, m_visibleRect) || removed;
     return removed;
 }
 
@@ -410,13 +302,8 @@ bool GameScene::touchInHeroIndex(int lane) {
     }
     const auto& row = m_heroRows[static_cast<size_t>(lane)];
     if (row.empty()) return false;
-    eng::Sprite* front = row.back().get();
     if (m_isMixed) m_heroIndex = laneHero(lane);
-    const float height = front->getContentSize().height;
-    if (front->getPositionY() - height / 2.f > m_laneY[static_cast<size_t>(lane)] + LaneRules::kLandedTolerance)
-        return false;
-    front->setTag(LaneRules::kTagJumping);
-    LaneRules::runRowJump(row, LaneRules::jumpHeight(height, m_laneCount, m_heroIndex));
+    if (!LaneRules::startRowJump(row, m_laneY[static_cast<size_t>(lane)], m_laneCount, m_heroIndex)) return false;
     state()->playEffect(eng::formatString("%d.mp3", lane + 1));
     return true;
 }
@@ -426,25 +313,22 @@ bool GameScene::touchInHeroIndex(int lane) {
 void GameScene::checkHit() {
     for (int i = 0; i < m_laneCount; ++i) {
         if (!isLocalLane(i)) continue;
+        const auto& heroes = m_heroRows[static_cast<size_t>(i)];
         const auto& blocks = m_blockRows[static_cast<size_t>(i)];
-        if (blocks.empty()) continue;
-        for (const eng::Ref<eng::Sprite>& hero : m_heroRows[static_cast<size_t>(i)]) {
-            if (m_isMixed) m_heroIndex = laneHero(i);
-            const auto probes = LaneRules::probes(hero->getPosition(), m_heroSizes[static_cast<size_t>(i)],
-                                                  m_heroIndex, m_isReverseRun);
-            for (const eng::Ref<eng::Scale9Sprite>& block : blocks) {
-                if (!LaneRules::hits(probes, block->getBoundingBox())) continue;
-                if (!m_isResurrecting) crash(hero.get());
-                return;
-            }
-        }
+        if (heroes.empty() || blocks.empty()) continue;
+        if (m_isMixed) m_heroIndex = laneHero(i);
+        eng::Sprite* hit =
+            LaneRules::firstHit(heroes, m_heroSizes[static_cast<size_t>(i)], m_heroIndex, m_isReverseRun, blocks);
+        if (!hit) continue;
+        if (!m_isResurrecting) crash(hit);
+        return;
     }
 }
 
 void GameScene::crash(eng::Sprite* hero) {
     state()->playEffect("crash.mp3");
     doPause();
-    addBurst(this, "bomb3.plist", hero->getPosition(), nullptr);
+    LaneArt::crashBurst(this, hero->getPosition());
     if (m_isOnline) handOffDeath([this] { MatchEnding::localCrash(this, m_isMatchOver, m_useTime); });
     else handOffDeath(static_cast<float>(m_useTime));
 }
@@ -453,31 +337,16 @@ void GameScene::checkConis() {
     if (!m_coin) return;
     const eng::Rect coinBox = m_coin->getBoundingBox();
     for (int i = 0; i < m_laneCount; ++i)
-        for (const eng::Ref<eng::Sprite>& hero : m_heroRows[static_cast<size_t>(i)])
-            if (hero->getBoundingBox().intersectsRect(coinBox)) {
-                collectCoin();
-                return;
-            }
-}
-
-void GameScene::collectCoin() {
-    state()->playEffect("COIN.mp3");
-    const eng::Color3B c = themeColor();
-    const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
-    addBurst(this, "coins.plist", m_coin->getPosition(), &tint);
-    m_coin->removeFromParentAndCleanup(true);
-    m_coin = nullptr;
-    state()->m_gameCoins += 1;
+        if (LaneRules::touchesAny(m_heroRows[static_cast<size_t>(i)], coinBox)) {
+            LaneArt::collectCoin(this, m_coin);
+            return;
+        }
 }
 
 void GameScene::addCoins(const eng::Vec2& position) {
-    if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return;
-    if (eng::arc4random() % 10 > 4) return;
-    if (m_coin) return;
-    eng::Sprite* coin = runart::frameSprite("jinbi00_00.png");
+    if (!LaneRules::coinDue(m_coin)) return;
+    eng::Sprite* coin = LaneArt::coin();
     if (!coin) return;
-    if (eng::Action* spin = state()->addAnimations("jinbi00", 6, true, 0.05f)) coin->runAction(spin);
-    coin->setColor(themeColor());
     addChild(coin, 0);
     const eng::Size size = coin->getContentSize();
     const float cw = size.width;

@@ -10,8 +10,8 @@
 // lanes are split between the two players, only player one's scene invents
 // blocks (mirrored into the other half), and everything from the other
 // device arrives as notifications of the match service; the first ending
-// lays the match result. The lane geometry, spawner and probes live in
-// helpers the sibling lane modes share.
+// lays the match result. The lane geometry, spawner, probes, motion and
+// pictures live in helpers the sibling lane modes share.
 #include <array>
 #include <string>
 #include <vector>
@@ -34,9 +34,7 @@ class GameScene : public BaseGameLayer {
 public:
     static constexpr int kModeId = 100001;
     static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
-    static constexpr int kHeroCount = 10;
     static constexpr int kOnlineMode = 0;
-    static constexpr int kZCountdown = 999;
 
     static eng::Scene* createScene();
     static GameScene* create();
@@ -102,11 +100,7 @@ private:
     void buildLane(int lane, int rowLength);
     void crash(eng::Sprite* hero);
     void spawnBlock(int lane, float x);
-    void addNameLabel(eng::Sprite* hero, int lane);
-    void startCountdown();
-    void collectCoin();
     int rowLength() const;
-    eng::Scale9Sprite* blockBody(const eng::Size& size);
 
     bool m_isOnline = false;
     LaneGeometry m_lanes;

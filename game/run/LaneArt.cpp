@@ -4,11 +4,14 @@
 #include "engine/base/Object.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
+#include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/run/LaneGeometry.h"
 #include "game/run/LaneRules.h"
 #include "game/run/LoadingLayer.h"
 #include "game/run/RunArt.h"
@@ -84,6 +87,24 @@ eng::Sprite* LaneArt::coin() {
 
 eng::Scale9Sprite* LaneArt::laneLine(float width) { return block(eng::Size(width, 10.f)); }
 
+void LaneArt::addLaneLines(eng::Node* parent, const LaneGeometry& lanes, int z) {
+    if (!parent) return;
+    const eng::Rect& vis = lanes.visible();
+    for (int i = 0; i < lanes.laneCount(); ++i) {
+        if (eng::Scale9Sprite* line = laneLine(vis.size.width)) {
+            line->setPosition(eng::Vec2(vis.getMidX(), lanes.laneY(i)));
+            parent->addChild(line, z);
+        }
+    }
+}
+
+void LaneArt::addBackdrop(eng::Node* layer, int z) {
+    if (!layer) return;
+    GameModeConfig::addHolidayScene(layer, true);
+    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255)))
+        layer->addChild(back, z);
+}
+
 eng::Scale9Sprite* LaneArt::block(const eng::Size& size) {
     eng::Scale9Sprite* node = runart::whiteNode(size);
     if (node) node->setColor(themeColor());
@@ -135,4 +156,13 @@ void LaneArt::coinBurst(eng::Node* parent, const eng::Vec2& at) {
     const eng::Color3B c = themeColor();
     const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
     addBurst(parent, "coins.plist", at, &tint, 1);
+}
+
+void LaneArt::collectCoin(eng::Node* parent, eng::Sprite*& coin) {
+    if (!coin) return;
+    state()->playEffect("COIN.mp3");
+    coinBurst(parent, coin->getPosition());
+    coin->removeFromParentAndCleanup(true);
+    coin = nullptr;
+    state()->m_gameCoins += 1;
 }

@@ -16,6 +16,7 @@ class Node;
 class Scale9Sprite;
 class Sprite;
 }
+class LaneGeometry;
 class LoadingLayer;
 
 class LaneArt {
@@ -36,6 +37,11 @@ public:
     static eng::Sprite* coin();
     // A lane line: a theme-tinted white bar `width` wide and 10 high.
     static eng::Scale9Sprite* laneLine(float width);
+    // The lines of all lanes, across the visible width at z `z` of `parent`.
+    static void addLaneLines(eng::Node* parent, const LaneGeometry& lanes, int z);
+    // What every lane mode lays first: the holiday decoration (no snow) and
+    // an opaque layer of the theme's background colour at z `z`.
+    static void addBackdrop(eng::Node* layer, int z);
     // A theme-tinted white block of `size`.
     static eng::Scale9Sprite* block(const eng::Size& size);
     // The score counter in the bitmap font "number.fnt" (the system font
@@ -54,4 +60,7 @@ public:
     static void crashBurst(eng::Node* parent, const eng::Vec2& at, int z = 1);
     // The coin burst in the theme colour, z 1 of `parent`.
     static void coinBurst(eng::Node* parent, const eng::Vec2& at);
+    // A hero met the coin: its sound and burst, the coin leaves `parent`
+    // (`coin` becomes null) and counts for the run.
+    static void collectCoin(eng::Node* parent, eng::Sprite*& coin);
 };

@@ -4,6 +4,12 @@
 
 #include "engine/base/Log.h"
 
+int LaneGeometry::laneCountFor(int difficulty) {
+    if (difficulty >= kMinLanes && difficulty <= kMaxLanes) return difficulty;
+    eng::logWarning("difficulty %d is not a lane count of %d to %d; clamped", difficulty, kMinLanes, kMaxLanes);
+    return std::clamp(difficulty, kMinLanes, kMaxLanes);
+}
+
 LaneGeometry LaneGeometry::classic(int laneCount, const eng::Rect& visible) {
     if (laneCount > 5) return make(laneCount, visible, 0.12f, 0.85f);
     return make(laneCount, visible, 0.15f, 0.8f);

@@ -10,6 +10,11 @@
 class LaneGeometry {
 public:
     static constexpr int kMaxLanes = 6;
+    static constexpr int kMinLanes = 2;
+
+    // The lane count of a run at `difficulty`: 2 to 6; any other value is
+    // logged and clamped.
+    static int laneCountFor(int difficulty);
 
     // The classic lanes: up to five lanes share 0.8 H above 0.15 H, six
     // lanes share 0.85 H above 0.12 H. A lane count outside 1..6 is clamped.

@@ -2,7 +2,17 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "game/core/GameKeys.h"
+
+namespace {
+
+// The coin is gone this far past the edge it travels to.
+constexpr float kCoinMargin = 50.f;
+
+} // namespace
 
 std::array<eng::Vec2, 3> LaneRules::probes(const eng::Vec2& centre, const eng::Size& size, int heroIndex,
                                            bool reverseRun) {
@@ -16,6 +26,17 @@ bool LaneRules::hits(const std::array<eng::Vec2, 3>& probes, const eng::Rect& bo
     for (const eng::Vec2& p : probes)
         if (box.containsPoint(p)) return true;
     return false;
+}
+
+eng::Sprite* LaneRules::firstHit(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Size& heroSize,
+                                 int heroIndex, bool reverseRun,
+                                 const std::vector<eng::Ref<eng::Scale9Sprite>>& blocks) {
+    for (const eng::Ref<eng::Sprite>& hero : heroes) {
+        const auto p = probes(hero->getPosition(), heroSize, heroIndex, reverseRun);
+        for (const eng::Ref<eng::Scale9Sprite>& block : blocks)
+            if (hits(p, block->getBoundingBox())) return hero.get();
+    }
+    return nullptr;
 }
 
 eng::Size LaneRules::maxBlockSize(int laneCount, const eng::Size& reference) {
@@ -46,6 +67,59 @@ void LaneRules::runRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float 
     int k = 0;
     for (auto it = row.rbegin(); it != row.rend(); ++it, ++k)
         (*it)->runAction(jumpAction(height, kJumpDelayStep * static_cast<float>(k), kJumpRise, kJumpFall));
+}
+
+bool LaneRules::startRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float lineY, int laneCount,
+                             int heroIndex) {
+    if (row.empty()) return false;
+    eng::Sprite* front = row.back().get();
+    const float height = front->getContentSize().height;
+    if (front->getPositionY() - height / 2.f > lineY + kLandedTolerance) return false;
+    front->setTag(kTagJumping);
+    runRowJump(row, jumpHeight(height, laneCount, heroIndex));
+    return true;
+}
+
+bool LaneRules::moveBlocks(std::vector<eng::Ref<eng::Scale9Sprite>>& row, float step, const eng::Rect& visible) {
+    const float left = visible.getMinX(), right = visible.getMaxX();
+    bool removed = false;
+    for (size_t k = 0; k < row.size();) {
+        eng::Scale9Sprite* block = row[k].get();
+        const float x = block->getPositionX();
+        const float half = block->getContentSize().width / 2.f;
+        if (step > 0.f ? x > right + half : x < left - half) {
+            eng::Ref<eng::Scale9Sprite> gone = row[k];
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(k));
+            gone->removeFromParentAndCleanup(true);
+            removed = true;
+            continue;
+        }
+        block->setPositionX(x + step);
+        ++k;
+    }
+    return removed;
+}
+
+void LaneRules::moveCoin(eng::Sprite*& coin, float step, const eng::Rect& visible) {
+    if (!coin) return;
+    coin->setPositionX(coin->getPositionX() + step);
+    const float x = coin->getPositionX();
+    if (step > 0.f ? x > visible.getMaxX() + kCoinMargin : x < visible.getMinX() - kCoinMargin) {
+        coin->removeFromParentAndCleanup(true);
+        coin = nullptr;
+    }
+}
+
+bool LaneRules::coinDue(const eng::Sprite* coin) {
+    if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return false;
+    if (eng::arc4random() % 10 > 4) return false;
+    return coin == nullptr;
+}
+
+bool LaneRules::touchesAny(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Rect& box) {
+    for (const eng::Ref<eng::Sprite>& hero : heroes)
+        if (hero->getBoundingBox().intersectsRect(box)) return true;
+    return false;
 }
 
 eng::Action* LaneRules::jumpAction(float height, float delay, float rise, float fall) {

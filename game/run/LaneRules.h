@@ -1,7 +1,8 @@
 #pragma once
 // The rules every lane runner shares about heroes and blocks: the three
 // probes a hero is hit through, the range of block sizes, the height of a
-// jump and the cascade in which a row of heroes jumps. Stateless.
+// jump and the cascade in which a row of heroes jumps, the fixed-step motion
+// of blocks and coin, and when a coin comes and is met. Stateless.
 #include <array>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace eng {
 class Action;
+class Scale9Sprite;
 class Sprite;
 }
 
@@ -36,6 +38,12 @@ public:
                                            bool reverseRun);
     // The first probe inside the box (edges included) means a hit.
     static bool hits(const std::array<eng::Vec2, 3>& probes, const eng::Rect& box);
+    // The first hero of a row (in row order) one of whose probes lies in one
+    // of the lane's blocks; null when none does. The row's heroes share
+    // `heroSize` and the rules of `heroIndex`.
+    static eng::Sprite* firstHit(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Size& heroSize,
+                                 int heroIndex, bool reverseRun,
+                                 const std::vector<eng::Ref<eng::Scale9Sprite>>& blocks);
 
     // The largest block of a run with `laneCount` lanes, from the size of
     // the reference hero frame; the smallest is half that frame each way.
@@ -51,10 +59,30 @@ public:
     // 0.06 s later; each rises `height` in 0.3 s (sine out), falls back in
     // 0.4 s (sine in) and is tagged standing again when down.
     static void runRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float height);
+    // A tap's jump of the row standing on the line at `lineY`: only once its
+    // front hero's feet are back within kLandedTolerance of the line; the
+    // front hero is tagged jumping and the row jumps its height. False (and
+    // nothing done) while the front hero is still up, or for an empty row.
+    static bool startRowJump(const std::vector<eng::Ref<eng::Sprite>>& row, float lineY, int laneCount,
+                             int heroIndex);
     // One hero's jump, not yet run: after `delay`, up `height` in `rise`
     // seconds (sine out), down again in `fall` (sine in), then tagged
     // standing; the action carries kTagJumpAction.
     static eng::Action* jumpAction(float height, float delay, float rise, float fall);
+
+    // ---- Motion and coins ----
+    // One step of a lane's blocks (`step` < 0: to the left); a block more
+    // than half its width past the edge it travels to leaves the lane and
+    // the layer instead. True when one left.
+    static bool moveBlocks(std::vector<eng::Ref<eng::Scale9Sprite>>& row, float step, const eng::Rect& visible);
+    // One step of the coin; 50 points past the edge it travels to it is
+    // removed and `coin` becomes null.
+    static void moveCoin(eng::Sprite*& coin, float step, const eng::Rect& visible);
+    // Whether a new coin comes now: coins are shown in play (the stored
+    // switch), it wins its five chances in ten, and no coin is out.
+    static bool coinDue(const eng::Sprite* coin);
+    // Whether the bounding box of one of the heroes meets `box`.
+    static bool touchesAny(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Rect& box);
 
     // ---- The lane-changing runner (one hero that jumps or changes lanes) ----
     static constexpr float kChangerRise = 0.25f;

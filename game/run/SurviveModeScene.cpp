@@ -14,7 +14,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -90,9 +89,7 @@ SurviveModeScene::~SurviveModeScene() {
 
 bool SurviveModeScene::init() {
     if (!BaseGameLayer::init()) return false;
-    GameModeConfig::addHolidayScene(this, true);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255)))
-        addChild(back, -1);
+    LaneArt::addBackdrop(this, -1);
     initData();
     createPauseBT(0.8f);
     return true;
@@ -113,21 +110,12 @@ void SurviveModeScene::initData() {
     listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-    m_laneCount = state()->m_curDifficulty;
-    if (m_laneCount < 2 || m_laneCount > kMaxLanes) {
-        eng::logWarning("difficulty %d is not a lane count of 2 to %d; clamped", m_laneCount, kMaxLanes);
-        m_laneCount = std::clamp(m_laneCount, 2, kMaxLanes);
-    }
+    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     const int heroLane = static_cast<int>(eng::arc4random() % static_cast<uint32_t>(m_laneCount));
 
     m_lanes = LaneGeometry::survive(m_laneCount, vis);
-    for (int i = 0; i <= m_laneCount; ++i) m_laneY[static_cast<size_t>(i)] = m_lanes.laneY(i);
-    for (int i = 0; i < m_laneCount; ++i) {
-        if (eng::Scale9Sprite* line = LaneArt::laneLine(vis.size.width)) {
-            line->setPosition(eng::Vec2(vis.getMidX(), m_laneY[static_cast<size_t>(i)]));
-            addChild(line, 0);
-        }
-    }
+    m_laneY = m_lanes.laneYs();
+    LaneArt::addLaneLines(this, m_lanes, 0);
     m_reference = runart::frameSize(kReferenceFrame);
     m_blockMin = LaneRules::minBlockSize(m_reference);
     m_blockMax = LaneRules::changerMaxBlockSize(m_laneCount, m_reference);
@@ -171,7 +159,8 @@ eng::Sprite* SurviveModeScene::addHero(int lane, int heroIndex, bool isLocal) {
         mode->m_isLocal = isLocal;
         hero->setUserObject(mode);
     }
-    hero->setPosition(eng::Vec2(m_visibleRect.getMinX() + kHeroInset, m_laneY[static_cast<size_t>(lane)] + size.height / 2.f));
+    hero->setPosition(
+        eng::Vec2(m_visibleRect.getMinX() + kHeroInset, m_laneY[static_cast<size_t>(lane)] + size.height / 2.f));
     addChild(hero, kZHero);
     m_heroes.push_back(hero);
     return hero;
@@ -279,31 +268,10 @@ eng::Scale9Sprite* SurviveModeScene::addBlock(float x, float y, int lane) {
 
 bool SurviveModeScene::movingObjects() {
     const float v = -LaneRules::kStep;
-    const float left = m_visibleRect.getMinX();
-    if (m_coin) {
-        m_coin->setPositionX(m_coin->getPositionX() + v);
-        if (m_coin->getPositionX() < left - 50.f) {
-            m_coin->removeFromParentAndCleanup(true);
-            m_coin = nullptr;
-        }
-    }
+    LaneRules::moveCoin(m_coin, v, m_visibleRect);
     bool removed = false;
-    for (int i = 0; i < m_laneCount; ++i) {
-        auto& row = m_blockRows[static_cast<size_t>(i)];
-        for (size_t k = 0; k < row.size();) {
-            eng::Scale9Sprite* block = row[k].get();
-            const float x = block->getPositionX();
-            if (x < left - block->getContentSize().width / 2.f) {
-                eng::Ref<eng::Scale9Sprite> gone = row[k];
-                row.erase(row.begin() + static_cast<std::ptrdiff_t>(k));
-                gone->removeFromParentAndCleanup(true);
-                removed = true;
-                continue;
-            }
-            block->setPositionX(x + v);
-            ++k;
-        }
-    }
+    for (int i = 0; i < m_laneCount; ++i)
+        removed = LaneRules::moveBlocks(m_blockRows[static_cast<size_t>(i)], v, m_visibleRect) || removed;
     return removed;
 }
 
@@ -409,9 +377,7 @@ void SurviveModeScene::endOfLife() {
 }
 
 void SurviveModeScene::addCoins(const eng::Vec2& p) {
-    if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return;
-    if (eng::arc4random() % 10 > 4) return;
-    if (m_coin) return;
+    if (!LaneRules::coinDue(m_coin)) return;
     eng::Sprite* coin = LaneArt::coin();
     if (!coin) return;
     const eng::Size size = coin->getContentSize();
@@ -422,20 +388,7 @@ void SurviveModeScene::addCoins(const eng::Vec2& p) {
 
 void SurviveModeScene::checkConis() {
     if (!m_coin) return;
-    const eng::Rect coinBox = m_coin->getBoundingBox();
-    for (const eng::Ref<eng::Sprite>& hero : m_heroes)
-        if (hero->getBoundingBox().intersectsRect(coinBox)) {
-            collectCoin();
-            return;
-        }
-}
-
-void SurviveModeScene::collectCoin() {
-    state()->playEffect("COIN.mp3");
-    LaneArt::coinBurst(this, m_coin->getPosition());
-    m_coin->removeFromParentAndCleanup(true);
-    m_coin = nullptr;
-    state()->m_gameCoins += 1;
+    if (LaneRules::touchesAny(m_heroes, m_coin->getBoundingBox())) LaneArt::collectCoin(this, m_coin);
 }
 
 // ---- Tutorial ----------------------------------------------------------------------

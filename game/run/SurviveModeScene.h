@@ -117,7 +117,6 @@ public:
 private:
     void startRun();
     void crash(eng::Sprite* hero);
-    void collectCoin();
     bool takesInput(const eng::Sprite* hero) const;
     std::vector<eng::Sprite*> remoteHeroes() const;
     void settle(eng::Sprite* hero);
