@@ -415,10 +415,7 @@ void BaoZouModeScene::addCoins(const eng::Vec2&) {
     if (!LaneRules::coinDue(m_coin)) return;
     eng::Sprite* coin = runart::frameSprite("jinbi00_00.png");
     if (!coin) return;
-    const eng::Size size = coin->getContentSize();
-    const float x = m_visibleRect.getMinX() + size.width + r() * (m_visibleRect.size.width - size.width);
-    const int lane = static_cast<int>(eng::arc4random() % static_cast<uint32_t>(m_laneCount));
-    coin->setPosition(eng::Vec2(x, m_laneY[static_cast<size_t>(lane)] + size.height / 2.f));
+    coin->setPosition(LaneRules::coinSpotOnAnyLane(coin->getContentSize(), m_lanes));
     // Never over a standing block; the next crossing may try again.
     const eng::Rect box = coin->getBoundingBox();
     for (const auto& blocks : m_blockRows)

@@ -460,10 +460,7 @@ void EscapeModeScene::addCoins(const eng::Vec2&) {
     if (!LaneRules::coinDue(m_coin)) return;
     eng::Sprite* coin = LaneArt::coin();
     if (!coin) return;
-    const eng::Size size = coin->getContentSize();
-    const float x = m_visibleRect.getMinX() + size.width + r() * (m_visibleRect.size.width - size.width);
-    const int lane = static_cast<int>(eng::arc4random() % static_cast<uint32_t>(m_laneCount));
-    coin->setPosition(eng::Vec2(x, m_laneY[static_cast<size_t>(lane)] + size.height / 2.f));
+    coin->setPosition(LaneRules::coinSpotOnAnyLane(coin->getContentSize(), m_lanes));
     addChild(coin, 0);
     m_coin = coin;
 }

@@ -1,11 +1,14 @@
 #include "game/run/LaneRules.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
+#include "game/run/LaneGeometry.h"
 
 namespace {
 
@@ -114,6 +117,13 @@ bool LaneRules::coinDue(const eng::Sprite* coin) {
     if (!eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false)) return false;
     if (eng::arc4random() % 10 > 4) return false;
     return coin == nullptr;
+}
+
+eng::Vec2 LaneRules::coinSpotOnAnyLane(const eng::Size& coinSize, const LaneGeometry& lanes) {
+    const eng::Rect& vis = lanes.visible();
+    const float x = vis.getMinX() + coinSize.width + eng::randomFraction() * (vis.size.width - coinSize.width);
+    const int lane = static_cast<int>(eng::arc4random() % static_cast<uint32_t>(std::max(lanes.laneCount(), 1)));
+    return {x, lanes.laneY(lane) + coinSize.height / 2.f};
 }
 
 bool LaneRules::touchesAny(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Rect& box) {

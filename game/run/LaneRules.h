@@ -14,6 +14,7 @@ class Action;
 class Scale9Sprite;
 class Sprite;
 }
+class LaneGeometry;
 
 class LaneRules {
 public:
@@ -81,6 +82,10 @@ public:
     // Whether a new coin comes now: coins are shown in play (the stored
     // switch), it wins its five chances in ten, and no coin is out.
     static bool coinDue(const eng::Sprite* coin);
+    // Where a coin of `coinSize` comes in the modes that place it anywhere:
+    // at a random x from a coin's width in from the visible left, standing
+    // on the line of a random lane.
+    static eng::Vec2 coinSpotOnAnyLane(const eng::Size& coinSize, const LaneGeometry& lanes);
     // Whether the bounding box of one of the heroes meets `box`.
     static bool touchesAny(const std::vector<eng::Ref<eng::Sprite>>& heroes, const eng::Rect& box);
 
