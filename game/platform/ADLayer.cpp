@@ -4,8 +4,6 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -20,6 +18,7 @@
 #include "game/core/SingletonState.h"
 #include "game/platform/AdHandle.h"
 #include "game/run/LoadingLayer.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ShareLinks.h"
 
 namespace {
@@ -47,11 +46,7 @@ ADLayer* ADLayer::create() {
 
 bool ADLayer::init() {
     if (!eng::Layer::init()) return false;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    listener->onTouchEnded = [](eng::Touch*, eng::Event*) {};
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    screenkit::swallowTouches(this);
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255)), -1);
     initData();
     return true;

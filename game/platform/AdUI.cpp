@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/core/SingletonState.h"
 #include "game/platform/Platform.h"
+#include "game/screens/ScreenKit.h"
 
 namespace {
 
@@ -51,16 +51,10 @@ bool AdUI::init(const AdMgr::AppInfo& app) {
         return false;
     }
 
-    auto* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    touches->onTouchMoved = [](eng::Touch*, eng::Event*) {};
-    touches->onTouchEnded = [](eng::Touch*, eng::Event*) {};
+    screenkit::swallowTouches(this);
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::KeyCode, eng::Event*) { onKeyReleased(); };
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     addChild(eng::LayerColor::create(eng::Color4B(160, 160, 160, 160)), -1);
     eng::Layer* inner = eng::Layer::create();

@@ -6,7 +6,6 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -75,16 +74,10 @@ bool AchievementBoard::init() {
 
     addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1);
 
-    auto* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    swallowLayerTouches(this);
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* e) { onKeyReleased(code, e); };
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     int unlocked = 0;
     for (const AchmtInfo& a : mgr->getList())

@@ -1,9 +1,6 @@
 #include "game/screens/GameUpgradeLayer.h"
 
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -21,11 +18,7 @@ GameUpgradeLayer* GameUpgradeLayer::create() {
 
 bool GameUpgradeLayer::init() {
     if (!eng::Layer::init()) return false;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    swallowLayerTouches(this);
     showUpgradeLayer();
     return true;
 }

@@ -4,7 +4,6 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -97,10 +96,7 @@ bool LeaderboardScene::init() {
     addChild(m_rankPage);
     m_rankPage->setVisible(false);
 
-    auto* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    swallowLayerTouches(this);
 
     initMenu();
     ScreenHooks::callShowTovakGameList(this, eng::Vec2(0.f, 0.f));

@@ -2,8 +2,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
@@ -87,11 +85,7 @@ MessageLayer::~MessageLayer() {
 bool MessageLayer::init() {
     if (!eng::Layer::init()) return false;
     m_rewardCoins = 0;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    swallowLayerTouches(this);
     return true;
 }
 

@@ -1,9 +1,6 @@
 #include "game/screens/RateUs.h"
 
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -24,11 +21,7 @@ RateUs* RateUs::create() {
 
 bool RateUs::init() {
     if (!eng::Layer::init()) return false;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    swallowLayerTouches(this);
     addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), 0);
     initData();
     return true;

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Label;
+class Layer;
 class Node;
 class Scale9Sprite;
 class Sprite;
@@ -66,5 +67,8 @@ bool pressFeedback(eng::Object* sender, eng::Widget::TouchEventType type);
 
 // A one-by-one listener on `node` that claims and swallows every touch.
 void swallowTouches(eng::Node* node);
+// A one-by-one listener on `layer` that swallows the touches it claims and
+// hands them to the layer's own onTouchBegan, onTouchMoved and onTouchEnded.
+void swallowLayerTouches(eng::Layer* layer);
 
 }   // namespace screenkit

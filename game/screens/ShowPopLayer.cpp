@@ -2,8 +2,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -48,11 +46,7 @@ ShowPopLayer::~ShowPopLayer() { eng::NotificationCenter::getInstance()->removeAl
 
 bool ShowPopLayer::init() {
     if (!eng::Layer::init()) return false;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    swallowLayerTouches(this);
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyVideoCompleted,
                                                         [this](eng::Object* o) { videoToSuccess(o); });
     addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), 0);
