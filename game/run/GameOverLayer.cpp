@@ -439,18 +439,10 @@ void GameOverLayer::addButtons(bool achievementUnlocked) {
     m_menu->setPosition(0.f, 0.f);
     addChild(m_menu, 1);
 
-    auto frame = [this](const eng::Size& size, const eng::Vec2& at) {
-        eng::Scale9Sprite* f = nineSlice("btnFrame.png", size);
-        if (!f) return f;
-        f->setColor(fg());
-        f->setPosition(at);
-        addChild(f, 0);
-        return f;
-    };
-    eng::Scale9Sprite* shareFrame = frame(eng::Size(200.f, 100.f), share->getPosition());
-    eng::Scale9Sprite* backFrame = frame(eng::Size(200.f, 100.f), back->getPosition());
+    eng::Scale9Sprite* shareFrame = buttonFrame(eng::Size(200.f, 100.f), share->getPosition(), this);
+    eng::Scale9Sprite* backFrame = buttonFrame(eng::Size(200.f, 100.f), back->getPosition(), this);
     const eng::Vec2 retryAt = retry->getPosition();
-    frame(eng::Size(270.f, 135.f), retryAt);
+    buttonFrame(eng::Size(270.f, 135.f), retryAt, this);
 
     showHeros(m_isNewRecord, eng::Vec2(retryAt.x, retryAt.y + 135.f * 0.5f));
     showCoinsForShare();

@@ -215,11 +215,7 @@ void MatchOverLayer::initData(double seconds) {
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);
     for (const Button& b : buttons) {
-        if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", b.frame)) {
-            frame->setColor(fg());
-            frame->setPosition(b.pos);
-            addChild(frame, 0);
-        }
+        buttonFrame(b.frame, b.pos, this);
         eng::Label* caption = themedLabel(text(b.key), isCN() ? b.cnSize : b.size);
         if (!caption) continue;
         eng::MenuItemLabel* item = eng::MenuItemLabel::create(caption, callback);

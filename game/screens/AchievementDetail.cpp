@@ -71,11 +71,7 @@ bool AchievementDetail::init(const AchievementMgr::AchmtInfo& info, bool withTit
     menu->setPosition(0.f, 0.f);
     addChild(menu);
     descriptionLabel->setVisible(false);
-    if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(200.f, 100.f))) {
-        frame->setColor(fg());
-        frame->setPosition(shareItem->getPosition());
-        addChild(frame, 0, kTagShareFrame);
-    }
+    buttonFrame(eng::Size(200.f, 100.f), shareItem->getPosition(), this, 0, kTagShareFrame);
     return true;
 }
 

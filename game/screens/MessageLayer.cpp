@@ -126,11 +126,7 @@ void MessageLayer::showRewardEx(int amount, int kind) {
     eng::MenuItemLabel* collect = textButton(text("Collect Rewards"), fg(), kind, this);
     collect->setPosition(0.5f * W, 0.15f * H);
     menu->addChild(collect, 0, kind);
-    if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(200.f, 70.f))) {
-        frame->setColor(fg());
-        frame->setPosition(collect->getPosition());
-        box->addChild(frame);
-    }
+    buttonFrame(eng::Size(200.f, 70.f), collect->getPosition(), box);
 
     // The row is laid out for the default texts; the kind's texts keep those places.
     eng::Sprite* coinSprite = coin();
@@ -227,15 +223,8 @@ void MessageLayer::showMessageView(const char* message, int modeId, int kind) {
     eng::MenuItemLabel* ok = textButton(okText, themeIndex() != 0 ? fg() : kRed, kind, this);
     ok->setPosition(0.73f * W, 0.15f * H);
     menu->addChild(ok, 0, kind);
-    eng::Scale9Sprite* okFrame = nullptr;
-    for (eng::MenuItemLabel* item : {no, ok}) {
-        eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(200.f, 100.f));
-        if (!frame) continue;
-        frame->setColor(fg());
-        frame->setPosition(item->getPosition());
-        box->addChild(frame);
-        if (item == ok) okFrame = frame;
-    }
+    buttonFrame(eng::Size(200.f, 100.f), no->getPosition(), box);
+    eng::Scale9Sprite* okFrame = buttonFrame(eng::Size(200.f, 100.f), ok->getPosition(), box);
 
     // The promised amount only; nothing is paid from the preview.
     if (preview > 0 && okFrame) {

@@ -51,11 +51,7 @@ void RateUs::initData() {
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(v.cx, row.y * v.cy);
         menu->addChild(item, 0, row.tag);
-        if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(300.f, 100.f))) {
-            frame->setColor(fg());
-            frame->setPosition(item->getPosition());
-            addChild(frame);
-        }
+        buttonFrame(eng::Size(300.f, 100.f), item->getPosition(), this);
     }
 }
 

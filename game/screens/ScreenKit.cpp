@@ -80,6 +80,15 @@ eng::Label* centredText(const std::string& text, float size, eng::Node* parent, 
     return l;
 }
 
+eng::Scale9Sprite* buttonFrame(const eng::Size& size, const eng::Vec2& pos, eng::Node* parent, int z, int tag) {
+    eng::Scale9Sprite* frame = nineSlice("btnFrame.png", size);
+    if (!frame) return nullptr;
+    frame->setColor(fg());
+    frame->setPosition(pos);
+    parent->addChild(frame, z, tag);
+    return frame;
+}
+
 eng::Button* frameButton(const std::string& title, const eng::Vec2& pos, int tag, eng::Node* parent,
                          eng::Widget::ccWidgetTouchCallback onTouch) {
     using Res = eng::Widget::TextureResType;
