@@ -218,16 +218,14 @@ void GameOverLayer::initData(float score) {
         const bool unlocked = GameModeConfig::isUnlockHiddenMode(mode);
         if (score >= need && !unlocked) {
             GameModeConfig::setHiddenModeUnlocked(mode);
-            eng::Label* devil = label(text("Devil Mode Unlocked"), 30.f);
-            devil->setColor(fg());
+            eng::Label* devil = fgLabel(text("Devil Mode Unlocked"), 30.f);
             devil->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
             devil->setPosition(v.cx, v.top - 0.1f * v.h);
             addChild(devil);
             const eng::Vec2 at = devil->getPosition();
             for (float dx : {-0.3f * v.w, 0.f, 0.3f * v.w}) addParticles(this, "bomb3.plist", eng::Vec2(at.x + dx, at.y), 1);
         } else if (score < need && !unlocked && mode < 100007) {
-            eng::Label* hint = label(GameModeConfig::getUnlockHideModeText(need - score), 26.f);
-            hint->setColor(fg());
+            eng::Label* hint = fgLabel(GameModeConfig::getUnlockHideModeText(need - score), 26.f);
             hint->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
             hint->setPosition(v.cx, v.bottom + hint->getContentSize().height);
             addChild(hint);
@@ -260,8 +258,7 @@ void GameOverLayer::initData(float score) {
     scoreLabel->setPosition(v.cx, v.top - 0.33f * v.h);
     addChild(scoreLabel);
 
-    eng::Label* bestLabel = label(GameModeConfig::getSocreTextFormat(best, true), 36.f);
-    bestLabel->setColor(fg());
+    eng::Label* bestLabel = fgLabel(GameModeConfig::getSocreTextFormat(best, true), 36.f);
     bestLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     bestLabel->setPosition(v.cx, v.top - 0.41f * v.h);
     addChild(bestLabel);
@@ -312,16 +309,14 @@ void GameOverLayer::addAchievementBonus() {
     if (!popup) return;   // the bonus goes with the unlock pop-up only
     const Visible v = visible();
 
-    eng::Label* reward = label(pick("获得奖励", "Reward"), 30.f);
-    reward->setColor(fg());
+    eng::Label* reward = fgLabel(pick("获得奖励", "Reward"), 30.f);
     reward->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     reward->setPosition(v.cx, v.top - 220.f);
     popup->addChild(reward);
 
     eng::Sprite* coinSprite = coin();
     const float cw = coinSprite ? coinSprite->getContentSize().width : 0.f;
-    eng::Label* amount = label(eng::formatString("%d", kAchievementBonus), 50.f);
-    amount->setColor(fg());
+    eng::Label* amount = fgLabel(eng::formatString("%d", kAchievementBonus), 50.f);
     amount->setPosition(v.cx + cw * 0.5f, reward->getPositionY() - 65.f);
     popup->addChild(amount);
     if (coinSprite) {
@@ -425,8 +420,7 @@ void GameOverLayer::addButtons(bool achievementUnlocked) {
     const bool cn = isCN();
     auto press = [this](eng::Object* sender) { menuCallback(sender); };
     auto textItem = [&](const char* key, float cnSize, float enSize, int tag, const eng::Vec2& at) {
-        eng::Label* l = label(text(key), cn ? cnSize : enSize);
-        l->setColor(fg());
+        eng::Label* l = fgLabel(text(key), cn ? cnSize : enSize);
         eng::MenuItemLabel* item = eng::MenuItemLabel::create(l, press);
         item->setTag(tag);
         item->setPosition(at);
@@ -698,8 +692,7 @@ void GameOverLayer::showCoinsForShare() {
     if (!UmengConfigMgr::getInstance()->isADEnabled()) return;
     const Visible v = visible();
     eng::Sprite* coinSprite = coin();
-    eng::Label* plus = label(eng::formatString("+%d", kShareReward), 35.f);
-    plus->setColor(fg());
+    eng::Label* plus = fgLabel(eng::formatString("+%d", kShareReward), 35.f);
     plus->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     const float cw = coinSprite ? coinSprite->getContentSize().width : 0.f;
     const float lw = plus->getContentSize().width;
@@ -843,8 +836,7 @@ void GameOverLayer::showTovakAds() {
     clip->setInverted(false);
     clip->setAlphaThreshold(0.1f);
 
-    eng::Label* message = label(app.message, 26.f);
-    message->setColor(fg());
+    eng::Label* message = fgLabel(app.message, 26.f);
     message->setPosition(at.x, at.y - mask->getContentSize().height * 0.5f - 35.f);
     addChild(message, 9);
 
@@ -884,8 +876,7 @@ void GameOverLayer::addRecorderControls() {
         newHigh->runAction(eng::RepeatForever::create(eng::Blink::create(0.5f, 2)));
         addChild(newHigh);
     }
-    eng::Label* autoLabel = label(text("Automatic Recording"), 30.f);
-    autoLabel->setColor(fg());
+    eng::Label* autoLabel = fgLabel(text("Automatic Recording"), 30.f);
     autoLabel->setAnchorPoint(eng::Vec2(1.f, 0.5f));
     autoLabel->setPosition(v.cx, bp.y);
     addChild(autoLabel);

@@ -70,12 +70,6 @@ std::string counterText(int wins, int losses) {
     return TextFormat::format(text("WIN: LOSE:"), {wins, losses}, eng::formatString("WIN:%d LOSE:%d", wins, losses));
 }
 
-eng::Label* themedLabel(const std::string& s, float size) {
-    eng::Label* l = label(s, size);
-    if (l) l->setColor(fg());
-    return l;
-}
-
 eng::Sprite* frameSprite(const std::string& name) {
     if (!eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
         eng::logWarning("match result: the picture \"%s\" is missing", name.c_str());
@@ -162,7 +156,7 @@ void MatchOverLayer::initData(double seconds) {
     const float best = key.empty() ? 0.f : store()->getFloatForKey(key.c_str(), 0.f);
     m_useTime = seconds;
 
-    eng::Label* title = themedLabel(m_title, isCN() ? 80.f : 70.f);
+    eng::Label* title = fgLabel(m_title, isCN() ? 80.f : 70.f);
     if (title) {
         title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         title->setPosition(v.cx, v.top - 0.1f * v.h);
@@ -176,7 +170,7 @@ void MatchOverLayer::initData(double seconds) {
             addChild(icon, 0);
         }
     }
-    if (eng::Label* time = themedLabel(eng::formatString(isCN() ? "%.3f秒" : "%.3fs", seconds), 80.f)) {
+    if (eng::Label* time = fgLabel(eng::formatString(isCN() ? "%.3f秒" : "%.3fs", seconds), 80.f)) {
         time->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         time->setPosition(v.cx, v.top - 0.2f * v.h);
         addChild(time, 0);
@@ -216,7 +210,7 @@ void MatchOverLayer::initData(double seconds) {
     menu->setPosition(0.f, 0.f);
     for (const Button& b : buttons) {
         buttonFrame(b.frame, b.pos, this);
-        eng::Label* caption = themedLabel(text(b.key), isCN() ? b.cnSize : b.size);
+        eng::Label* caption = fgLabel(text(b.key), isCN() ? b.cnSize : b.size);
         if (!caption) continue;
         eng::MenuItemLabel* item = eng::MenuItemLabel::create(caption, callback);
         item->setTag(b.tag);
@@ -254,7 +248,7 @@ void MatchOverLayer::addRankView() {
         hero->setPosition(side->x, side->y);
         addChild(hero, 0);
         const eng::Size size = hero->getContentSize();
-        if (eng::Label* name = themedLabel(store()->getStringForKey(side->nameKey, ""), 20.f)) {
+        if (eng::Label* name = fgLabel(store()->getStringForKey(side->nameKey, ""), 20.f)) {
             name->setPosition(0.5f * size.width, (side->winner ? 1.05f : 1.15f) * size.height);
             hero->addChild(name);
         }
@@ -272,11 +266,11 @@ void MatchOverLayer::addRankView() {
         s->showWinAnimate(rival.sprite, rival.hero);
     }
 
-    if (eng::Label* mine = themedLabel(counterText(wins, losses), 28.f)) {
+    if (eng::Label* mine = fgLabel(counterText(wins, losses), 28.f)) {
         mine->setPosition(local.x, local.y - 25.f);
         addChild(mine, 0);
     }
-    if (eng::Label* theirs = themedLabel(rivalCounterText(), 28.f)) {
+    if (eng::Label* theirs = fgLabel(rivalCounterText(), 28.f)) {
         theirs->setPosition(rival.x, rival.y - 25.f);
         addChild(theirs, 0, kTagRivalCounter);
     }
@@ -325,7 +319,7 @@ void MatchOverLayer::addMessageView() {
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);
     for (int i = 0; i < 6; ++i)
-        if (eng::Label* caption = themedLabel(pick("不要走", "Don't Go"), 40.f))
+        if (eng::Label* caption = fgLabel(pick("不要走", "Don't Go"), 40.f))
             menu->addChild(eng::MenuItemLabel::create(caption, [this](eng::Object* o) { sendMessageCallback(o); }));
     addChild(menu);
 }

@@ -34,8 +34,7 @@ bool AchievementDetail::init(const AchievementMgr::AchmtInfo& info, bool withTit
     const std::string& description = cn ? info.description_cn : info.description_en;
 
     if (withTitle) {
-        eng::Label* title = label(AchievementMgr::getInstance()->getDetailTitle(), cn ? 60.f : 50.f);
-        title->setColor(fg());
+        eng::Label* title = fgLabel(AchievementMgr::getInstance()->getDetailTitle(), cn ? 60.f : 50.f);
         title->setPosition(0.5f * W, H - 0.5f * H / 7.f);
         addChild(title);
     }
@@ -49,21 +48,18 @@ bool AchievementDetail::init(const AchievementMgr::AchmtInfo& info, bool withTit
         addChild(badge, 0, kTagBadge);
     }
 
-    eng::Label* nameLabel = label(name, 55.f);
-    nameLabel->setColor(fg());
+    eng::Label* nameLabel = fgLabel(name, 55.f);
     nameLabel->setPosition(0.5f * W, badgeY + badgeHeight);
     addChild(nameLabel, 0, kTagName);
 
-    eng::Label* descriptionLabel = label(description, 35.f);
-    descriptionLabel->setColor(fg());
+    eng::Label* descriptionLabel = fgLabel(description, 35.f);
     descriptionLabel->setPosition(0.5f * W, badgeY - badgeHeight);
     addChild(descriptionLabel, 0, kTagDescription);
 
     if (info.locked) return true;
     if (!UmengConfigMgr::getInstance()->isVideoEnabled()) return true;
 
-    eng::Label* shareText = label(CfgMgr::getInstance()->getValue("SHARE"), cn ? 55.f : 50.f);
-    shareText->setColor(fg());
+    eng::Label* shareText = fgLabel(CfgMgr::getInstance()->getValue("SHARE"), cn ? 55.f : 50.f);
     auto* shareItem = eng::MenuItemLabel::create(shareText, [this](eng::Object* s) { share(s); });
     shareItem->setTag(kTagShare);
     shareItem->setPosition(0.5f * W, 0.2f * H);

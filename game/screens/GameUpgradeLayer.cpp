@@ -60,8 +60,7 @@ void GameUpgradeLayer::showUpgradeLayer() {
     };
     const bool forced = switches->isMustUp();
     for (const Row& row : {Row{"升级", "Update", kTagUpdate, 0.75f}, Row{"取消", "Cancel", kTagCancel, 0.25f}}) {
-        eng::Label* l = label(pick(row.cn, row.en), 40.f);
-        l->setColor(fg());
+        eng::Label* l = fgLabel(pick(row.cn, row.en), 40.f);
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(row.x * W, 0.12f * H);
         menu->addChild(item, 0, row.tag);

@@ -167,8 +167,7 @@ eng::TableViewCell* LeaderboardPage::tableCellAtIndex(eng::TableView* table, ssi
         cell->addChild(backing);
     }
 
-    eng::Label* name = label(rowTitle(m_modeId, d), (isCN() ? 0.4f : 0.35f) * h);
-    name->setColor(fg());
+    eng::Label* name = fgLabel(rowTitle(m_modeId, d), (isCN() ? 0.4f : 0.35f) * h);
     name->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     name->setPosition(0.05f * w, 0.5f * h);
     cell->addChild(name, 0, kTagRowName);
@@ -178,8 +177,7 @@ eng::TableViewCell* LeaderboardPage::tableCellAtIndex(eng::TableView* table, ssi
     auto found = boards.find(GameModeConfig::getBestScoreKey(m_modeId, d));
     if (found != boards.end())
         place = eng::formatString(pick("第%d名,共%d人", "#%d overall %d"), found->second.rank, found->second.players);
-    eng::Label* placeLabel = label(place, 0.2f * h);
-    placeLabel->setColor(fg());
+    eng::Label* placeLabel = fgLabel(place, 0.2f * h);
     placeLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     placeLabel->setPosition(0.05f * w, 0.2f * h);
     cell->addChild(placeLabel, 0, kTagPlace);

@@ -82,8 +82,7 @@ bool LeaderboardScene::init() {
 
     addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1);
 
-    m_titleLabel = label(screenTitle(), isCN() ? 60.f : 40.f);
-    m_titleLabel->setColor(fg());
+    m_titleLabel = fgLabel(screenTitle(), isCN() ? 60.f : 40.f);
     m_titleLabel->setPosition(v.cx, v.top - 0.1f * v.h);
     addChild(m_titleLabel);
 

@@ -76,8 +76,7 @@ bool RankPage::init() {
     menu->setPosition(0.f, 0.f);
     addChild(menu);
 
-    m_rankLabel = label("", 0.25f * boxSize.height);
-    m_rankLabel->setColor(fg());
+    m_rankLabel = fgLabel("", 0.25f * boxSize.height);
     m_rankLabel->setPosition(page.width / 2.f, 0.825f * page.height);
     addChild(m_rankLabel);
 
@@ -172,8 +171,7 @@ eng::TableViewCell* RankPage::tableCellAtIndex(eng::TableView* table, ssize_t id
     name->setPosition(10.f, h / 2.f);
     cell->addChild(name, 0, kTagRowName);
 
-    eng::Label* score = label(user.score, 0.4f * h);
-    score->setColor(fg());
+    eng::Label* score = fgLabel(user.score, 0.4f * h);
     score->setAnchorPoint(eng::Vec2(1.f, 0.5f));
     score->setPosition(tw - 5.f, h / 2.f);
     cell->addChild(score, 0, kTagRowScore);

@@ -46,8 +46,7 @@ void RateUs::initData() {
         float y;
     };
     for (const Row& row : {Row{"Rate Us", kTagRate, 0.25f}, Row{"No,Thanks", kTagNoThanks, 0.15f}}) {
-        eng::Label* l = label(CfgMgr::getInstance()->getValue(row.key), isCN() ? 40.f : 49.f);
-        l->setColor(fg());
+        eng::Label* l = fgLabel(CfgMgr::getInstance()->getValue(row.key), isCN() ? 40.f : 49.f);
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(v.cx, row.y * v.cy);
         menu->addChild(item, 0, row.tag);

@@ -36,6 +36,12 @@ Visible visible() {
 
 eng::Label* label(const std::string& text, float size) { return eng::Label::createWithSystemFont(text, kFont, size); }
 
+eng::Label* fgLabel(const std::string& text, float size) {
+    eng::Label* l = label(text, size);
+    if (l) l->setColor(fg());
+    return l;
+}
+
 eng::Label* boxLabel(const std::string& text, float size, const eng::Size& box, bool centred) {
     return eng::Label::createWithSystemFont(text, kFont, size, box,
                                             centred ? eng::TextHAlignment::CENTER : eng::TextHAlignment::LEFT,
@@ -71,8 +77,7 @@ eng::Scale9Sprite* popupBox(const eng::Size& size, const char* who) {
 }
 
 eng::Label* centredText(const std::string& text, float size, eng::Node* parent, const eng::Vec2& pos) {
-    eng::Label* l = label(text, size);
-    l->setColor(fg());
+    eng::Label* l = fgLabel(text, size);
     l->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     l->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
     l->setPosition(pos);

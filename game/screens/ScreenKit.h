@@ -42,6 +42,7 @@ struct Visible {
 Visible visible();
 
 eng::Label* label(const std::string& text, float size);
+eng::Label* fgLabel(const std::string& text, float size);   // in the foreground colour
 eng::Label* boxLabel(const std::string& text, float size, const eng::Size& box, bool centred = true);
 // The spinning coin "jinbi00" (six frames, 0.05 s, looping); null when the
 // frames are missing.

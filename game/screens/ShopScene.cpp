@@ -93,8 +93,7 @@ void ShopScene::initData() {
 
     addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1, kTagBackground);
 
-    eng::Label* title = label(CfgMgr::getInstance()->getValue("SHOP"), 70.f);
-    title->setColor(fg());
+    eng::Label* title = fgLabel(CfgMgr::getInstance()->getValue("SHOP"), 70.f);
     title->setPosition(v.cx, v.top - 0.08f * v.h);
     addChild(title, 2, kTagTitle);
 
@@ -102,8 +101,7 @@ void ShopScene::initData() {
     menu->setPosition(0.f, 0.f);
     addChild(menu, 1, kTagMenu);
 
-    eng::Label* tip = label(pick("tips:解锁成就可以获得额外金币奖励, 越厉害的成就金币越多", "tips: unlock achievements, get extra coins"), 20.f);
-    tip->setColor(fg());
+    eng::Label* tip = fgLabel(pick("tips:解锁成就可以获得额外金币奖励, 越厉害的成就金币越多", "tips: unlock achievements, get extra coins"), 20.f);
     tip->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     tip->setPosition(v.cx, v.bottom + 60.f);
     addChild(tip, 0);
@@ -180,8 +178,7 @@ void ShopScene::showCoins() {
         icon->setPosition(at);
         addChild(icon, 0, kTagCoinIcon);
     }
-    eng::Label* balance = label(std::to_string(coins()), 55.f);
-    balance->setColor(fg());
+    eng::Label* balance = fgLabel(std::to_string(coins()), 55.f);
     balance->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     balance->setPosition(at.x + 0.6f * iconWidth, at.y);
     balance->setScale(0.f);
@@ -269,14 +266,12 @@ eng::TableViewCell* ShopScene::tableCellAtIndex(eng::TableView* table, ssize_t i
             play->setPosition(buttonAt);
             cell->addChild(play, 1);
         }
-        eng::Label* videoText = label(CfgMgr::getInstance()->getValue("VideoGetCoins"), 25.f);
-        videoText->setColor(fg());
+        eng::Label* videoText = fgLabel(CfgMgr::getInstance()->getValue("VideoGetCoins"), 25.f);
         videoText->setPosition(buttonAt.x - 10.f - (buttonSize.width + videoText->getContentSize().width) / 2.f, buttonAt.y);
         cell->addChild(videoText);
     }
 
-    eng::Label* caption = label(row.caption, 30.f);
-    caption->setColor(fg());
+    eng::Label* caption = fgLabel(row.caption, 30.f);
     caption->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     caption->setPosition(8.f, h / 2.f);
     cell->addChild(caption, 0, kTagCaption);

@@ -26,12 +26,6 @@ namespace {
 
 SingletonState* state() { return SingletonState::getInstance(); }
 
-eng::Label* fgLabel(const std::string& text, float size) {
-    eng::Label* l = label(text, size);
-    l->setColor(fg());
-    return l;
-}
-
 } // namespace
 
 ShowPopLayer* ShowPopLayer::create() {

@@ -23,8 +23,7 @@ bool TipMsgUI::init(const std::string& text) {
 
 void TipMsgUI::initData(const std::string& text) {
     const Visible v = visible();
-    eng::Label* message = label(text, 34.f);
-    message->setColor(fg());
+    eng::Label* message = fgLabel(text, 34.f);
     message->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     message->setHorizontalAlignment(eng::TextHAlignment::CENTER);
     message->setVerticalAlignment(eng::TextVAlignment::CENTER);
