@@ -12,7 +12,6 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
@@ -23,7 +22,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -36,13 +34,13 @@
 #include "game/platform/Platform.h"
 #include "game/platform/UmengConfigMgr.h"
 #include "game/run/LoadingLayer.h"
+#include "game/run/ResultKit.h"
 #include "game/screens/AchievementMgr.h"
 #include "game/screens/MessageLayer.h"
 #include "game/screens/RateUs.h"
 #include "game/screens/ScreenHooks.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ShareLinks.h"
-#include "game/screens/TipMsgUI.h"
 #include "game/screens/VideoGetCoinsUI.h"
 
 using namespace screenkit;
@@ -54,9 +52,6 @@ constexpr int kShareReward = 10;
 constexpr int kAchievementBonus = 80;
 constexpr int kRatedVersion = 150;
 constexpr const char* kKeyShowRateDay = "ShowRateDay";
-constexpr const char* kShot1 = "screenshoot1.jpg";
-constexpr const char* kShot2 = "screenshoot2.jpg";
-constexpr const char* kShareImage = "Brisko.jpg";
 constexpr eng::Color3B kRecordGreen{27, 199, 104};
 
 SingletonState* state() { return SingletonState::getInstance(); }
@@ -79,15 +74,6 @@ eng::MenuItemSprite* frameItem(const std::string& name, uint8_t pressedOpacity, 
     if (!normal || !pressed) return nullptr;
     pressed->setOpacity(pressedOpacity);
     return eng::MenuItemSprite::create(normal, pressed, cb);
-}
-
-void addParticles(eng::Node* parent, const std::string& file, const eng::Vec2& pos, int z) {
-    eng::ParticleSystemQuad* p = eng::ParticleSystemQuad::create(file);
-    if (!p) return;
-    p->setAutoRemoveOnFinish(true);
-    p->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    p->setPosition(pos);
-    parent->addChild(p, z);
 }
 
 std::string todayText() {
@@ -223,7 +209,9 @@ void GameOverLayer::initData(float score) {
             devil->setPosition(v.cx, v.top - 0.1f * v.h);
             addChild(devil);
             const eng::Vec2 at = devil->getPosition();
-            for (float dx : {-0.3f * v.w, 0.f, 0.3f * v.w}) addParticles(this, "bomb3.plist", eng::Vec2(at.x + dx, at.y), 1);
+            for (float dx : {-0.3f * v.w, 0.f, 0.3f * v.w})
+                resultkit::addParticles(this, "bomb3.plist", eng::Vec2(at.x + dx, at.y), 1,
+                                        eng::ParticleSystem::PositionType::RELATIVE);
         } else if (score < need && !unlocked && mode < 100007) {
             eng::Label* hint = fgLabel(GameModeConfig::getUnlockHideModeText(need - score), 26.f);
             hint->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -351,25 +339,12 @@ void GameOverLayer::addAchievementBonus() {
 }
 
 void GameOverLayer::showCaiPao(eng::Node* target) {
-    if (!target) return;
-    for (float delay : {0.5f, 1.0f, 1.5f})
-        target->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this] { fireworkBurst(); })));
+    resultkit::scheduleFireworks(target, [this] { fireworkBurst(); });
 }
 
 void GameOverLayer::fireworkBurst() {
-    const Visible v = visible();
-    const int n = m_fireworksCount;
-    const std::string sound = eng::formatString("fireworks_%02d.mp3", n + 1);
-    state()->playEffect(sound);
-    eng::Vec2 at(v.cx, v.bottom + 0.7f * v.h);
-    if (n == 0) at = eng::Vec2(v.cx - 0.11f * v.w, v.bottom + 0.72f * v.h);
-    else if (n == 1) at = eng::Vec2(v.cx + 0.11f * v.w, v.bottom + 0.77f * v.h);
-    else if (n == 2) at = eng::Vec2(v.cx + 0.05f * v.w, v.bottom + 0.75f * v.h);
-    addParticles(this, "bomb.plist", at, 999);
-    if (n == 2) {
-        state()->playEffect(sound);
-        addParticles(this, "bomb.plist", eng::Vec2(v.cx - 0.05f * v.w, v.bottom + 0.75f * v.h + 9.f), 999);
-    }
+    static constexpr resultkit::FireworkLayout kLayout{{0.72f, 0.77f, 0.75f}, 999, eng::ParticleSystem::PositionType::RELATIVE};
+    resultkit::fireworkBurst(this, m_fireworksCount, kLayout);
     ++m_fireworksCount;
 }
 
@@ -601,81 +576,26 @@ void GameOverLayer::shareFlow() {
         waiting->runAction(eng::CallFuncN::create([this](eng::Node* w) { shareStep(w); }));
         return;
     }
-    // A picture left by an earlier share must not pass for this one.
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    const std::string dir = files->getWritablePath();
-    files->removeFile(dir + kShareImage);
+    // The page of the last share holds the old shots' textures.
     if (m_sharePage) {
         m_sharePage->removeFromParent();
         m_sharePage = nullptr;
     }
-    eng::TextureCache* textures = eng::TextureCache::getInstance();
-    textures->removeTextureForKey(dir + kShot1);
-    textures->removeTextureForKey(dir + kShot2);
-    textures->removeUnusedTextures();
-
-    waiting->setVisible(false);
-    setVisible(false);
-    state()->screenShoot(kShot1, nullptr);
-    setVisible(true);
-    state()->screenShoot(kShot2, nullptr);
-    waiting->setVisible(true);
+    resultkit::takeShots(this, waiting);
     waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
                                              eng::CallFuncN::create([this](eng::Node* w) { composeShareImage(w); }),
                                              eng::DelayTime::create(0.6f),
                                              eng::CallFuncN::create([this](eng::Node* w) { shareStep(w); })));
 }
 
-void GameOverLayer::composeShareImage(eng::Node* waiting) {
-    waiting->setVisible(false);
-    const Visible v = visible();
-    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
-    eng::Sprite* first = eng::Sprite::create(dir + kShot1);
-    eng::Sprite* second = eng::Sprite::create(dir + kShot2);
-    eng::Sprite* title = eng::Sprite::createWithSpriteFrameName(isCN() ? "title_cn.png" : "title_en.png");
-    eng::Sprite* line = eng::Sprite::create("xian.png");
-
-    eng::LayerColor* page = eng::LayerColor::create(eng::Color4B(bg(), 255));
-    addChild(page, 10);
-    m_sharePage = page;
-    if (title) {
-        title->setColor(fg());
-        title->setPosition(0.5f * v.w, 0.85f * v.h);
-        page->addChild(title);
-    }
-    if (line) {
-        line->setColor(fg());
-        line->setPosition(0.5f * v.w, 0.76f * v.h);
-        page->addChild(line);
-    }
-    for (eng::Sprite* shot : {first, second}) {
-        if (!shot) continue;
-        shot->setScale(0.5f);
-        shot->setAnchorPoint(eng::Vec2(0.f, 0.f));
-        shot->setPosition(shot == first ? shot->getContentSize().width * 0.5f : 0.f, 0.15f * v.h);
-        page->addChild(shot);
-    }
-    if (!first || !second) eng::logWarning("share: a screenshot could not be read back; the share picture is incomplete");
-    state()->screenShoot(kShareImage, page);
-    waiting->setVisible(true);
-    page->setVisible(false);   // it stays on the screen, hidden
-}
+void GameOverLayer::composeShareImage(eng::Node* waiting) { m_sharePage = resultkit::composePicture(this, waiting); }
 
 void GameOverLayer::shareStep(eng::Node* waiting) {
-    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kShareImage;
-    waiting->removeFromParent();
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) {
-        // Nothing to share: say so rather than sharing a missing picture.
-        eng::logWarning("share: %s was not written; nothing is shared", kShareImage);
-        if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
-            if (TipMsgUI* tip = TipMsgUI::create(pick("分享失败,请稍后再试", "Share failed, please try again")))
-                scene->addChild(tip, 100);
-        return;
-    }
+    if (!resultkit::pictureWritten(waiting)) return;
     m_isShareImageReady = true;
     const std::string shareText =
         GameModeConfig::getGameOverShareText(state()->m_curMode, static_cast<float>(m_score), m_title);
-    Platform::getInstance()->shareToWeiXin(shareText, shareText, shareLink(), kShareImage);
+    Platform::getInstance()->shareToWeiXin(shareText, shareText, shareLink(), resultkit::kShareImage);
 }
 
 void GameOverLayer::shareToSuccess(eng::Object*) {

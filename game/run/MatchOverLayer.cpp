@@ -5,17 +5,14 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
@@ -29,17 +26,14 @@
 #include "game/run/MatchMessages.h"
 #include "game/run/MatchScenes.h"
 #include "game/run/OnlineChooseHeroScene.h"
+#include "game/run/ResultKit.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ShareLinks.h"
-#include "game/screens/TipMsgUI.h"
 
 using namespace screenkit;
 
 namespace {
 
-constexpr const char* kShot1 = "screenshoot1.jpg";
-constexpr const char* kShot2 = "screenshoot2.jpg";
-constexpr const char* kShareImage = "Brisko.jpg";
 constexpr const char* kOverShareTextKey = "MODE_100001_OVER_SHARE_TEXT";
 constexpr float kChatBoxMove = 0.5f;
 
@@ -76,17 +70,6 @@ eng::Sprite* frameSprite(const std::string& name) {
         return nullptr;
     }
     return eng::Sprite::createWithSpriteFrameName(name);
-}
-
-void addParticles(eng::Node* parent, const char* file, const eng::Vec2& at) {
-    eng::ParticleSystemQuad* p = eng::ParticleSystemQuad::create(file);
-    if (!p) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    p->setAutoRemoveOnFinish(true);
-    p->setPosition(at);
-    parent->addChild(p, 1);
 }
 
 // The desktop host never lifts the view for an on-screen keyboard.
@@ -327,26 +310,12 @@ void MatchOverLayer::addMessageView() {
 // ---- Fireworks -----------------------------------------------------------------------
 
 void MatchOverLayer::showCaiPao(eng::Node* target) {
-    if (!target) return;
-    for (float delay : {0.5f, 1.0f, 1.5f})
-        target->runAction(eng::Sequence::create(eng::DelayTime::create(delay),
-                                                eng::CallFunc::create([this] { fireworkBurst(); })));
+    resultkit::scheduleFireworks(target, [this] { fireworkBurst(); });
 }
 
 void MatchOverLayer::fireworkBurst() {
-    const Visible v = visible();
-    const int n = m_fireworksCount;
-    const std::string sound = eng::formatString("fireworks_%02d.mp3", n + 1);
-    state()->playEffect(sound);
-    eng::Vec2 at(v.cx, v.bottom + 0.7f * v.h);
-    if (n == 0) at = eng::Vec2(v.cx - 0.11f * v.w, v.bottom + 0.8f * v.h);
-    else if (n == 1) at = eng::Vec2(v.cx + 0.11f * v.w, v.bottom + 0.85f * v.h);
-    else if (n == 2) at = eng::Vec2(v.cx + 0.05f * v.w, v.bottom + 0.83f * v.h);
-    addParticles(this, "bomb.plist", at);
-    if (n == 2) {
-        state()->playEffect(sound);
-        addParticles(this, "bomb.plist", eng::Vec2(v.cx - 0.05f * v.w, v.bottom + 0.83f * v.h + 9.f));
-    }
+    static constexpr resultkit::FireworkLayout kLayout{{0.8f, 0.85f, 0.83f}, 1, eng::ParticleSystem::PositionType::FREE};
+    resultkit::fireworkBurst(this, m_fireworksCount, kLayout);
     m_fireworksCount += 1;
 }
 
@@ -421,22 +390,7 @@ void MatchOverLayer::shareFlow() {
         waiting->runAction(eng::CallFuncN::create([this](eng::Node* w) { shareStep(w); }));
         return;
     }
-    // A picture left by an earlier share must not pass for this one, and the
-    // cache must not hand back the screenshots of the last time.
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    const std::string dir = files->getWritablePath();
-    files->removeFile(dir + kShareImage);
-    eng::TextureCache* textures = eng::TextureCache::getInstance();
-    textures->removeTextureForKey(dir + kShot1);
-    textures->removeTextureForKey(dir + kShot2);
-    textures->removeUnusedTextures();
-
-    waiting->setVisible(false);
-    setVisible(false);
-    state()->screenShoot(kShot1, nullptr);
-    setVisible(true);
-    state()->screenShoot(kShot2, nullptr);
-    waiting->setVisible(true);
+    resultkit::takeShots(this, waiting);
     waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f),
                                              eng::CallFuncN::create([this](eng::Node* w) { composeShareImage(w); }),
                                              eng::DelayTime::create(0.8f),
@@ -444,53 +398,16 @@ void MatchOverLayer::shareFlow() {
     state()->playEffect("click.mp3");
 }
 
-void MatchOverLayer::composeShareImage(eng::Node* waiting) {
-    waiting->setVisible(false);
-    const Visible v = visible();
-    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
-    eng::Sprite* first = eng::Sprite::create(dir + kShot1);
-    eng::Sprite* second = eng::Sprite::create(dir + kShot2);
-    eng::Sprite* title = frameSprite(isCN() ? "title_cn.png" : "title_en.png");
-    eng::Sprite* line = eng::Sprite::create("xian.png");
-    eng::LayerColor* page = eng::LayerColor::create(eng::Color4B(bg(), 255));
-    if (!page) return;
-    addChild(page, 10);
-    for (eng::Sprite* part : {title, line}) {
-        if (!part) continue;
-        part->setColor(fg());
-        part->setPosition(0.5f * v.w, (part == title ? 0.85f : 0.76f) * v.h);
-        page->addChild(part);
-    }
-    for (eng::Sprite* shot : {first, second}) {
-        if (!shot) continue;
-        shot->setScale(0.5f);
-        shot->setAnchorPoint(eng::Vec2(0.f, 0.f));
-        shot->setPosition(shot == first ? shot->getContentSize().width * 0.5f : 0.f, 0.15f * v.h);
-        page->addChild(shot);
-    }
-    if (!first || !second) eng::logWarning("share: a screenshot could not be read back; the share picture is incomplete");
-    state()->screenShoot(kShareImage, page);
-    waiting->setVisible(true);
-    page->setVisible(false);
-}
+void MatchOverLayer::composeShareImage(eng::Node* waiting) { resultkit::composePicture(this, waiting); }
 
 void MatchOverLayer::shareStep(eng::Node* waiting) {
-    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kShareImage;
-    waiting->removeFromParent();
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) {
-        // Nothing to share: say so rather than share a missing picture.
-        eng::logWarning("share: %s was not written; nothing is shared", kShareImage);
-        if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
-            if (TipMsgUI* tip = TipMsgUI::create(pick("分享失败,请稍后再试", "Share failed, please try again")))
-                scene->addChild(tip, 100);
-        return;
-    }
+    if (!resultkit::pictureWritten(waiting)) return;
     m_isShareImageReady = true;
     const std::string shareText =
         TextFormat::format(text(kOverShareTextKey), {m_title, m_useTime},
                            eng::formatString("%s %.3f", m_title.c_str(), m_useTime));
-    AdHandle::showShareView(isCN() ? "#布里斯科#挑战极限~" : "Can you beat my score?", shareText, kShareImage,
-                            shareLink());
+    AdHandle::showShareView(isCN() ? "#布里斯科#挑战极限~" : "Can you beat my score?", shareText,
+                            resultkit::kShareImage, shareLink());
 }
 
 // ---- The match service ------------------------------------------------------------------

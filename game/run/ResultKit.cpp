@@ -1,0 +1,122 @@
+#include "game/run/ResultKit.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+#include "game/core/SingletonState.h"
+#include "game/screens/ScreenKit.h"
+#include "game/screens/TipMsgUI.h"
+
+using namespace screenkit;
+
+namespace resultkit {
+
+namespace {
+SingletonState* state() { return SingletonState::getInstance(); }
+}
+
+void takeShots(eng::Node* screen, eng::Node* waiting) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string dir = files->getWritablePath();
+    files->removeFile(dir + kShareImage);
+    // The cache must not hand back the shots of the last time.
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    textures->removeTextureForKey(dir + kShot1);
+    textures->removeTextureForKey(dir + kShot2);
+    textures->removeUnusedTextures();
+
+    waiting->setVisible(false);
+    screen->setVisible(false);
+    state()->screenShoot(kShot1, nullptr);
+    screen->setVisible(true);
+    state()->screenShoot(kShot2, nullptr);
+    waiting->setVisible(true);
+}
+
+eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
+    waiting->setVisible(false);
+    const Visible v = visible();
+    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
+    eng::Sprite* first = eng::Sprite::create(dir + kShot1);
+    eng::Sprite* second = eng::Sprite::create(dir + kShot2);
+    eng::Sprite* title = eng::Sprite::createWithSpriteFrameName(isCN() ? "title_cn.png" : "title_en.png");
+    eng::Sprite* line = eng::Sprite::create("xian.png");
+    eng::LayerColor* page = eng::LayerColor::create(eng::Color4B(bg(), 255));
+    if (!page) {
+        eng::logWarning("share: the share page could not be built; nothing is written");
+        waiting->setVisible(true);
+        return nullptr;
+    }
+    screen->addChild(page, 10);
+    for (eng::Sprite* part : {title, line}) {
+        if (!part) continue;
+        part->setColor(fg());
+        part->setPosition(0.5f * v.w, (part == title ? 0.85f : 0.76f) * v.h);
+        page->addChild(part);
+    }
+    for (eng::Sprite* shot : {first, second}) {
+        if (!shot) continue;
+        shot->setScale(0.5f);
+        shot->setAnchorPoint(eng::Vec2(0.f, 0.f));
+        shot->setPosition(shot == first ? shot->getContentSize().width * 0.5f : 0.f, 0.15f * v.h);
+        page->addChild(shot);
+    }
+    if (!first || !second) eng::logWarning("share: a screenshot could not be read back; the share picture is incomplete");
+    state()->screenShoot(kShareImage, page);
+    waiting->setVisible(true);
+    page->setVisible(false);
+    return page;
+}
+
+bool pictureWritten(eng::Node* waiting) {
+    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kShareImage;
+    waiting->removeFromParent();
+    if (eng::FileUtils::getInstance()->isFileExist(path)) return true;
+    eng::logWarning("share: %s was not written; nothing is shared", kShareImage);
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
+        if (TipMsgUI* tip = TipMsgUI::create(pick("分享失败,请稍后再试", "Share failed, please try again")))
+            scene->addChild(tip, 100);
+    return false;
+}
+
+void addParticles(eng::Node* parent, const std::string& file, const eng::Vec2& pos, int z,
+                  eng::ParticleSystem::PositionType type) {
+    eng::ParticleSystemQuad* p = eng::ParticleSystemQuad::create(file);
+    if (!p) {
+        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file.c_str());
+        return;
+    }
+    p->setAutoRemoveOnFinish(true);
+    p->setPositionType(type);
+    p->setPosition(pos);
+    parent->addChild(p, z);
+}
+
+void scheduleFireworks(eng::Node* target, const std::function<void()>& burst) {
+    if (!target) return;
+    for (float delay : {0.5f, 1.0f, 1.5f})
+        target->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(burst)));
+}
+
+void fireworkBurst(eng::Node* screen, int n, const FireworkLayout& layout) {
+    const Visible v = visible();
+    const std::string sound = eng::formatString("fireworks_%02d.mp3", n + 1);
+    state()->playEffect(sound);
+    eng::Vec2 at(v.cx, v.bottom + 0.7f * v.h);
+    if (n == 0) at = eng::Vec2(v.cx - 0.11f * v.w, v.bottom + layout.heights[0] * v.h);
+    else if (n == 1) at = eng::Vec2(v.cx + 0.11f * v.w, v.bottom + layout.heights[1] * v.h);
+    else if (n == 2) at = eng::Vec2(v.cx + 0.05f * v.w, v.bottom + layout.heights[2] * v.h);
+    addParticles(screen, "bomb.plist", at, layout.z, layout.positionType);
+    if (n == 2) {
+        state()->playEffect(sound);
+        addParticles(screen, "bomb.plist", eng::Vec2(v.cx - 0.05f * v.w, v.bottom + layout.heights[2] * v.h + 9.f),
+                     layout.z, layout.positionType);
+    }
+}
+
+}   // namespace resultkit
