@@ -10,7 +10,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/core/SingletonState.h"
@@ -18,15 +17,6 @@
 #include "game/screens/ScreenKit.h"
 
 namespace {
-
-// A picture by sprite-frame name, or from an image file when no frame of
-// that name is cached.
-eng::Sprite* picture(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return eng::Sprite::createWithSpriteFrameName(name);
-    return eng::Sprite::create(name);
-}
 
 bool isCN() { return SingletonState::getInstance()->isCN(); }
 
@@ -40,12 +30,12 @@ bool AdUI::init(const AdMgr::AppInfo& app) {
     if (!eng::Layer::init()) return false;
     m_appInfo = app;
     const std::string& file = isCN() ? app.imageCn : app.imageEn;
-    eng::Sprite* normal = picture(file);
-    eng::Sprite* pressed = picture(file);
-    eng::Sprite* closeNormal = picture("ad_close.png");
-    eng::Sprite* closePressed = picture("ad_close.png");
-    eng::Sprite* yesNormal = picture("ad_yes.png");
-    eng::Sprite* yesPressed = picture("ad_yes.png");
+    eng::Sprite* normal = screenkit::sprite(file);
+    eng::Sprite* pressed = screenkit::sprite(file);
+    eng::Sprite* closeNormal = screenkit::sprite("ad_close.png");
+    eng::Sprite* closePressed = screenkit::sprite("ad_close.png");
+    eng::Sprite* yesNormal = screenkit::sprite("ad_yes.png");
+    eng::Sprite* yesPressed = screenkit::sprite("ad_yes.png");
     if (!normal || !pressed || !closeNormal || !closePressed || !yesNormal || !yesPressed) {
         eng::logWarning("promotion dialog of %s: a picture is missing; not shown", app.id.c_str());
         return false;

@@ -21,7 +21,6 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -61,16 +60,10 @@ std::string text(const char* key) { return CfgMgr::getInstance()->getValue(key);
 // Texts are white on the default theme and in the foreground colour otherwise.
 eng::Color3B textColour() { return themeIndex() != 0 ? fg() : eng::Color3B::WHITE; }
 
-eng::Sprite* frameSprite(const std::string& name) {
-    if (eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return eng::Sprite::createWithSpriteFrameName(name);
-    return eng::Sprite::create(name);
-}
-
 // Two sprites of one frame: the normal one and a pressed one at `pressedOpacity`.
 eng::MenuItemSprite* frameItem(const std::string& name, uint8_t pressedOpacity, const eng::MenuItem::Callback& cb) {
-    eng::Sprite* normal = frameSprite(name);
-    eng::Sprite* pressed = frameSprite(name);
+    eng::Sprite* normal = sprite(name);
+    eng::Sprite* pressed = sprite(name);
     if (!normal || !pressed) return nullptr;
     pressed->setOpacity(pressedOpacity);
     return eng::MenuItemSprite::create(normal, pressed, cb);
@@ -219,7 +212,7 @@ void GameOverLayer::initData(float score) {
             addChild(hint);
         }
     } else if (difficulty == 6 && mode != kPianoMode) {
-        if (eng::Sprite* badge = frameSprite(mode == 100008 ? "icon_online.png" : "AmzaingMode.png")) {
+        if (eng::Sprite* badge = sprite(mode == 100008 ? "icon_online.png" : "AmzaingMode.png")) {
             badge->setColor(fg());
             badge->setScale(0.8f);
             badge->setPosition(v.cx, v.top - 0.1f * v.h);
@@ -423,7 +416,7 @@ void GameOverLayer::addButtons(bool achievementUnlocked) {
     if (backFrame) backFrame->setPosition(back->getPosition());
 
     auto dot = [this](const eng::Vec2& at, bool right, const eng::Color3B& colour) {
-        eng::Sprite* d = frameSprite("remind.png");
+        eng::Sprite* d = sprite("remind.png");
         if (!d) return;
         const eng::Size ds = d->getContentSize();
         d->setColor(colour);
@@ -521,8 +514,8 @@ void GameOverLayer::menuCallback(eng::Object* sender) {
         store()->setBoolForKey(kKeyVideoAutoRecord, on);
         if (auto* toggle = dynamic_cast<eng::MenuItemSprite*>(item)) {
             const char* image = on ? "AutoRecord.png" : "NoAutoRecord.png";
-            toggle->setNormalImage(frameSprite(image));
-            if (eng::Sprite* pressed = frameSprite(image)) {
+            toggle->setNormalImage(sprite(image));
+            if (eng::Sprite* pressed = sprite(image)) {
                 pressed->setOpacity(200);
                 toggle->setSelectedImage(pressed);
             }

@@ -56,6 +56,13 @@ eng::Sprite* coin() {
     return sprite;
 }
 
+eng::Sprite* sprite(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return eng::Sprite::createWithSpriteFrameName(name);
+    return eng::Sprite::create(name);
+}
+
 eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred) {
     eng::Scale9Sprite* s = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)
                                ? eng::Scale9Sprite::createWithSpriteFrameName(name)

@@ -47,6 +47,9 @@ eng::Label* boxLabel(const std::string& text, float size, const eng::Size& box, 
 // The spinning coin "jinbi00" (six frames, 0.05 s, looping); null when the
 // frames are missing.
 eng::Sprite* coin();
+// A sprite from a frame name, or from an image file when no frame of that
+// name is cached; null for an empty name or a missing picture.
+eng::Sprite* sprite(const std::string& name);
 // A nine-slice sprite from a frame name, or from an image file when no frame
 // of that name is cached.
 eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred);
