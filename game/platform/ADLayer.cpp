@@ -12,7 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/core/SingletonState.h"
@@ -23,18 +22,14 @@
 
 namespace {
 
-constexpr eng::Color3B kRed{255, 78, 80};
-
 eng::Scale9Sprite* redBox(float width) {
-    eng::Scale9Sprite* box = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("rBox.png")
-                                 ? eng::Scale9Sprite::createWithSpriteFrameName("rBox.png")
-                                 : eng::Scale9Sprite::create("rBox.png");
+    eng::Scale9Sprite* box = screenkit::nineSlice("rBox.png", eng::Size(width, 80.f));
     if (!box) {
         eng::logWarning("campaign pop-up: rBox.png is missing; the button is drawn without it");
         box = eng::Scale9Sprite::create();
+        box->setPreferredSize(eng::Size(width, 80.f));
     }
-    box->setPreferredSize(eng::Size(width, 80.f));
-    box->setColor(kRed);
+    box->setColor(screenkit::kRed);
     return box;
 }
 
@@ -93,7 +88,7 @@ void ADLayer::initData() {
         item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         item->setPosition(cx, origin.y + b.y * h);
         menu->addChild(item);
-        eng::Label* label = eng::Label::createWithSystemFont(b.text, "Helvetica-Light", 36.f);
+        eng::Label* label = screenkit::label(b.text, 36.f);
         label->setColor(eng::Color3B::WHITE);
         label->enableOutline(eng::Color4B(255, 255, 255, 255), 0);
         label->setPosition(item->getPosition());
