@@ -53,6 +53,12 @@ eng::Button* button(const std::string& normal, const std::string& pressed = "") 
     return b;
 }
 
+// The download bar of a row of the list.
+eng::LoadingBar* rowBar(eng::Node* row) {
+    eng::Node* background = row->getChildByTag(TovakAdsUI::kTagRowBackground);
+    return background ? dynamic_cast<eng::LoadingBar*>(background->getChildByTag(TovakAdsUI::kTagRowProgress)) : nullptr;
+}
+
 void postOpen(bool open) {
     eng::NotificationCenter::getInstance()->postNotification(kNotifyIsOpenTovakGameUi, eng::BoolObject::create(open));
 }
@@ -459,9 +465,7 @@ TovakAdsMgr::DownloadInfo TovakAdsUI::getDownLoadAppInfo(const TovakAdsMgr::AppI
 }
 
 bool TovakAdsUI::isDownloadFinish(const TovakAdsMgr::AppInfo& app) const {
-    for (const TovakAdsMgr::DownloadInfo& d : TovakAdsMgr::getInstance()->getDownloadInfos())
-        if (d.package == app.pkg) return d.progress >= 100;
-    return false;
+    return getDownLoadAppInfo(app).progress >= 100;   // an unknown download is at 0
 }
 
 void TovakAdsUI::clearupDownloadCache() {
@@ -477,9 +481,7 @@ void TovakAdsUI::updateDownloadInfo(eng::Object*) {
             eng::Button* action = rowButton(row.get());
             const TovakAdsMgr::AppInfo* app = rowApp(action);
             if (!app || app->pkg != d.package) continue;
-            if (eng::Node* background = row->getChildByTag(kTagRowBackground))
-                if (auto* bar = dynamic_cast<eng::LoadingBar*>(background->getChildByTag(kTagRowProgress)))
-                    bar->setPercent(static_cast<float>(d.progress));
+            if (eng::LoadingBar* bar = rowBar(row.get())) bar->setPercent(static_cast<float>(d.progress));
             const int progress = d.progress;
             eng::Ref<eng::Button> held(action);
             later([held, progress] {
@@ -517,9 +519,7 @@ void TovakAdsUI::updateItem(eng::Object*) {
         if (!app) continue;
         const bool isSingleApp = app->pkg == pkg;
         if (mgr->isHadInstallApp(*app)) {
-            if (eng::Node* background = row->getChildByTag(kTagRowBackground))
-                if (auto* bar = dynamic_cast<eng::LoadingBar*>(background->getChildByTag(kTagRowProgress)))
-                    bar->setPercent(0.f);
+            if (eng::LoadingBar* bar = rowBar(row.get())) bar->setPercent(0.f);
             action->addTouchEventListener([this](eng::Object* s, TouchType t) { openAppCallBack(s, t); });
             later([action] { action->setTitleText(kTextOpen); });
             if (isSingleApp) retitleSingle(kTextPlayNow, true);
