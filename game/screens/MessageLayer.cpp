@@ -47,6 +47,18 @@ eng::MenuItemLabel* textButton(const std::string& caption, const eng::Color3B& c
     return item;
 }
 
+// The pop-up's box in the middle of the screen, on a dimmed backdrop above
+// whatever `owner` holds.
+eng::Scale9Sprite* dimmedBox(eng::Node* owner, const eng::Size& size) {
+    const Visible v = visible();
+    eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120));
+    owner->addChild(dim, 99);
+    eng::Scale9Sprite* box = popupBox(size, "pop-up");
+    box->setPosition(v.cx, v.cy);
+    dim->addChild(box);
+    return box;
+}
+
 bool isCollectTag(int tag) { return tag == 4 || tag == 8 || tag == 9 || tag == 10 || tag == 15; }
 
 }   // namespace
@@ -101,11 +113,7 @@ void MessageLayer::showRewardEx(int amount, int kind) {
     m_rewardCoins = amount;
     const Visible v = visible();
 
-    eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120));
-    addChild(dim, 99);
-    eng::Scale9Sprite* box = popupBox(eng::Size(0.8f * v.w, 0.6f * v.w), "pop-up");
-    box->setPosition(v.cx, v.cy);
-    dim->addChild(box);
+    eng::Scale9Sprite* box = dimmedBox(this, eng::Size(0.8f * v.w, 0.6f * v.w));
     const float W = box->getContentSize().width, H = box->getContentSize().height;
 
     if (eng::Sprite* smile = eng::Sprite::createWithSpriteFrameName("smile.png")) {
@@ -181,11 +189,7 @@ void MessageLayer::showMessageView(const char* message, int modeId, int kind) {
     m_noticeKind = kind;
     const Visible v = visible();
 
-    eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120));
-    addChild(dim, 99);
-    eng::Scale9Sprite* box = popupBox(eng::Size(0.8f * v.w, 0.5f * v.h), "pop-up");
-    box->setPosition(v.cx, v.cy);
-    dim->addChild(box);
+    eng::Scale9Sprite* box = dimmedBox(this, eng::Size(0.8f * v.w, 0.5f * v.h));
     const float W = box->getContentSize().width, H = box->getContentSize().height;
 
     std::string okText = text("Ok Share"), noText = text("No Share"), picture = "smile.png";
