@@ -9,6 +9,7 @@
 #include "game/platform/AdUI.h"
 #include "game/run/LoadingLayer.h"
 #include "tests/game/platform/TovakTestEnv.h"
+#include "tests/harness/NodeSearch.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ protected:
             if (auto* d = dynamic_cast<AdUI*>(c.get())) out.push_back(d);
         return out;
     }
-    static eng::MenuItem* menuItem(eng::Node* root, int tag) {
-        std::vector<eng::Ref<eng::Node>> nodes;
-        BaseLayer::getChildren(root, nodes);
-        for (const auto& n : nodes)
-            if (auto* i = dynamic_cast<eng::MenuItem*>(n.get()); i && i->getTag() == tag) return i;
-        return nullptr;
-    }
+    static eng::MenuItem* menuItem(eng::Node* root, int tag) { return eng::test::taggedUnder<eng::MenuItem>(root, tag); }
     eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 };
 

@@ -13,6 +13,7 @@
 #include "game/core/GameKeys.h"
 #include "game/platform/TovakAdsUI.h"
 #include "tests/game/platform/TovakTestEnv.h"
+#include "tests/harness/NodeSearch.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ protected:
         for (const auto& row : ui->getListView()->getItems()) out.push_back(rowButton(row.get())->getTitleText());
         return out;
     }
-    static eng::Button* button(eng::Node* root, int tag) {
-        std::vector<eng::Ref<eng::Node>> nodes;
-        BaseLayer::getChildren(root, nodes);
-        for (const auto& n : nodes)
-            if (auto* b = dynamic_cast<eng::Button*>(n.get()); b && b->getTag() == tag) return b;
-        return nullptr;
-    }
+    static eng::Button* button(eng::Node* root, int tag) { return eng::test::taggedUnder<eng::Button>(root, tag); }
 
     // r1 installed, r2 downloaded but not installed, r3 neither, r4 without an icon.
     void fourApps() {

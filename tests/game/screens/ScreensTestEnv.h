@@ -28,6 +28,7 @@
 #include "game/screens/MessageLayer.h"
 #include "game/screens/ScreenHooks.h"
 #include "tests/game/core/CoreTestEnv.h"
+#include "tests/harness/NodeSearch.h"
 #include "tests/harness/RecordingMedia.h"
 
 class ScreensTestEnv : public CoreTestEnv {
@@ -115,22 +116,9 @@ protected:
     }
 
     // The first menu item under `root` with this tag (depth first).
-    static eng::MenuItem* item(eng::Node* root, int tag) {
-        std::vector<eng::Ref<eng::Node>> all;
-        BaseLayer::getChildren(root, all);
-        for (const eng::Ref<eng::Node>& n : all)
-            if (auto* i = dynamic_cast<eng::MenuItem*>(n.get()); i && i->getTag() == tag) return i;
-        return nullptr;
-    }
+    static eng::MenuItem* item(eng::Node* root, int tag) { return eng::test::taggedUnder<eng::MenuItem>(root, tag); }
     template <class T>
-    static std::vector<T*> all(eng::Node* root) {
-        std::vector<eng::Ref<eng::Node>> nodes;
-        BaseLayer::getChildren(root, nodes);
-        std::vector<T*> out;
-        for (const eng::Ref<eng::Node>& n : nodes)
-            if (T* t = dynamic_cast<T*>(n.get())) out.push_back(t);
-        return out;
-    }
+    static std::vector<T*> all(eng::Node* root) { return eng::test::allUnder<T>(root); }
     // Taps the centre of a node, as a finger would.
     void tapOn(eng::Node* node) {
         ASSERT_NE(node, nullptr);
