@@ -59,17 +59,11 @@ std::string siteAddress() {
 // An image button: the frame, and the same frame at 200 and 1.05 while
 // pressed, tinted with the foreground colour.
 eng::MenuItemSprite* imageButton(const std::string& frame, int tag, const eng::MenuItem::Callback& callback) {
-    eng::Sprite* normal = sprite(frame);
-    eng::Sprite* pressed = sprite(frame);
-    if (!normal || !pressed) {
+    eng::MenuItemSprite* item = pressItem(frame, callback);
+    if (!item) {
         eng::logWarning("about screen: %s is missing; that button is left out", frame.c_str());
         return nullptr;
     }
-    pressed->setOpacity(200);
-    pressed->setScale(1.05f);
-    auto* item = eng::MenuItemSprite::create(normal, pressed, callback);
-    item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    item->setColor(fg());
     item->setTag(tag);
     return item;
 }
@@ -133,16 +127,8 @@ void AboutScene::initData() {
         addChild(rule, 2);
     }
 
-    eng::EventDispatcher* dispatcher = d->getEventDispatcher();
-    auto* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* e) { onKeyReleased(code, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenTouches(this, false);
+    listenKeys(this);
 
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);

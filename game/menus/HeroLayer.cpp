@@ -130,13 +130,7 @@ void HeroLayer::initData() {
     }
 
     schedule([this](float dt) { updateGame(dt); }, "HeroLayer.updateGame");
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenTouches(this);
 }
 
 void HeroLayer::initScrollView() {
@@ -159,11 +153,7 @@ void HeroLayer::initScrollView() {
 
     std::vector<eng::Ref<eng::Node>> rows;
     for (int i = 0; i < kRowCount; ++i) {
-        eng::Scale9Sprite* row = nineSlice("white_node.png", eng::Size(w, h));
-        if (!row) {
-            row = eng::Scale9Sprite::create();
-            row->setContentSize(eng::Size(w, h));
-        }
+        eng::Scale9Sprite* row = nineSliceOrBlank("white_node.png", eng::Size(w, h));
         row->setColor(fg());
         row->setPosition(cx, p.topLine - h * static_cast<float>(i));
         row->setOpacity(0);   // the band is invisible; its children are not

@@ -1,6 +1,11 @@
 #include "game/menus/MenuKit.h"
 
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -35,6 +40,41 @@ eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred
     }
     s->setPreferredSize(preferred);
     return s;
+}
+
+eng::Scale9Sprite* nineSliceOrBlank(const std::string& name, const eng::Size& size) {
+    if (eng::Scale9Sprite* s = nineSlice(name, size)) return s;
+    eng::Scale9Sprite* blank = eng::Scale9Sprite::create();
+    if (blank) blank->setContentSize(size);
+    return blank;
+}
+
+eng::MenuItemSprite* pressItem(const std::string& frame, std::function<void(eng::Object*)> callback) {
+    eng::Sprite* normal = sprite(frame);
+    eng::Sprite* pressed = sprite(frame);
+    if (!normal || !pressed) return nullptr;
+    pressed->setOpacity(200);
+    pressed->setScale(1.05f);
+    auto* item = eng::MenuItemSprite::create(normal, pressed, std::move(callback));
+    item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    item->setColor(fg());
+    return item;
+}
+
+void listenTouches(eng::Layer* layer, bool cancelEnds) {
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [layer](eng::Touch* t, eng::Event* e) { return layer->onTouchBegan(t, e); };
+    touches->onTouchMoved = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchMoved(t, e); };
+    touches->onTouchEnded = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchEnded(t, e); };
+    if (cancelEnds) touches->onTouchCancelled = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+}
+
+void listenKeys(eng::Layer* layer) {
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [layer](eng::KeyCode code, eng::Event* e) { layer->onKeyReleased(code, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
 }
 
 eng::Label* label(const std::string& text, float size) {

@@ -3,6 +3,7 @@
 // plain files, labels in the game's font and theme colour, the mode menus'
 // back button with its press feedback, the achievement line and percent on a
 // mode or difficulty icon, and the list of a mode's difficulties.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace eng {
 class Button;
 class Label;
+class Layer;
+class MenuItemSprite;
 class Node;
 class Scale9Sprite;
 class Sprite;
@@ -32,6 +35,8 @@ void playEffect(const std::string& file);
 // (with one log line) when neither exists.
 eng::Sprite* sprite(const std::string& name);
 eng::Scale9Sprite* nineSlice(const std::string& name, const eng::Size& preferred);
+// The same, or a plain node of that size when the picture is missing.
+eng::Scale9Sprite* nineSliceOrBlank(const std::string& name, const eng::Size& size);
 // A label in the game's font, tinted with the theme's foreground colour.
 eng::Label* label(const std::string& text, float size);
 // The same in white, for nodes that take their colour from a cascading parent.
@@ -43,6 +48,17 @@ eng::Button* addBackButton(eng::Node* parent, eng::Widget::ccWidgetTouchCallback
 // Its feedback: the click and 1.1 / 180 on a press, back to 1 / 255 on the
 // end or a cancel; answers true on the end.
 bool backButtonFeedback(eng::Object* sender, eng::Widget::TouchEventType type);
+
+// A menu item of one picture, drawn at 200 opacity and 1.05 times its size
+// while pressed, centred and tinted with the theme colour; null when the
+// picture is missing (the caller says what is left out).
+eng::MenuItemSprite* pressItem(const std::string& frame, std::function<void(eng::Object*)> callback);
+
+// The layer's own touch handlers on a swallowing one-by-one listener; a
+// cancel is handed to its touch-ended handler when `cancelEnds` is set.
+void listenTouches(eng::Layer* layer, bool cancelEnds = true);
+// The layer's own key-released handler on a keyboard listener.
+void listenKeys(eng::Layer* layer);
 
 // The "pLine.png" line and the percent label (size 24) inside an icon, both
 // white: the icon passes its colour on to them.

@@ -39,13 +39,6 @@ constexpr const char* kCoverName = "SettingCover";   // the opaque blocks of the
 SingletonState* state() { return SingletonState::getInstance(); }
 eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 
-eng::Scale9Sprite* nineSliceOrBlank(const std::string& name, const eng::Size& size) {
-    if (eng::Scale9Sprite* s = nineSlice(name, size)) return s;
-    eng::Scale9Sprite* blank = eng::Scale9Sprite::create();
-    if (blank) blank->setContentSize(size);
-    return blank;
-}
-
 std::string onOff(bool on, const char* cnOn, const char* cnOff, const char* enOn, const char* enOff) {
     if (isCN()) return on ? cnOn : cnOff;
     return on ? enOn : enOff;
@@ -124,34 +117,18 @@ void SettingScene::initData() {
     createModedataList();
     schedule([this](float dt) { updateGame(dt); }, "SettingScene.updateGame");
 
-    eng::EventDispatcher* dispatcher = d->getEventDispatcher();
-    auto* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touches->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    listenTouches(this);
 
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);
     addChild(menu, 0, kTagMenu);
-    eng::Sprite* normal = sprite("cancel.png");
-    eng::Sprite* pressed = sprite("cancel.png");
-    if (normal && pressed) {
-        pressed->setOpacity(200);
-        pressed->setScale(1.05f);
-        auto* close = eng::MenuItemSprite::create(normal, pressed, [this](eng::Object* s) { menuCallback(s); });
-        close->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        close->setPosition(right - normal->getContentSize().width, top - 0.05f * m_visibleSize.height);
-        close->setColor(fg());
+    if (eng::MenuItemSprite* close = pressItem("cancel.png", [this](eng::Object* s) { menuCallback(s); })) {
+        close->setPosition(right - close->getNormalImage()->getContentSize().width, top - 0.05f * m_visibleSize.height);
         menu->addChild(close);
     } else {
         eng::logWarning("settings: cancel.png is missing; leave with a key");
     }
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* e) { onKeyReleased(code, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenKeys(this);
 
     m_drum.moveBy(0.f);
 
