@@ -71,6 +71,17 @@ void listenTouches(eng::Layer* layer, bool cancelEnds) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
 }
 
+eng::EventListenerTouchOneByOne* listenTouchesFixed(eng::Layer* layer, int priority) {
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(false);
+    touches->onTouchBegan = [layer](eng::Touch* t, eng::Event* e) { return layer->onTouchBegan(t, e); };
+    touches->onTouchMoved = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchMoved(t, e); };
+    touches->onTouchEnded = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchEnded(t, e); };
+    touches->onTouchCancelled = [layer](eng::Touch* t, eng::Event* e) { layer->onTouchCancelled(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, priority);
+    return touches;
+}
+
 void listenKeys(eng::Layer* layer) {
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [layer](eng::KeyCode code, eng::Event* e) { layer->onKeyReleased(code, e); };

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Button;
+class EventListenerTouchOneByOne;
 class Label;
 class Layer;
 class MenuItemSprite;
@@ -57,6 +58,10 @@ eng::MenuItemSprite* pressItem(const std::string& frame, std::function<void(eng:
 // The layer's own touch handlers on a swallowing one-by-one listener; a
 // cancel is handed to its touch-ended handler when `cancelEnds` is set.
 void listenTouches(eng::Layer* layer, bool cancelEnds = true);
+// The mode menus' listener: the layer's own touch handlers, cancel included,
+// at a fixed priority and not swallowing, so the main menu sees the touches
+// too. The caller keeps it to remove it when the layer goes.
+eng::EventListenerTouchOneByOne* listenTouchesFixed(eng::Layer* layer, int priority);
 // The layer's own key-released handler on a keyboard listener.
 void listenKeys(eng::Layer* layer);
 

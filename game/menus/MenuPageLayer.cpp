@@ -81,14 +81,7 @@ bool MenuPageLayer::init() {
     initPages();
     if (HelloWorld::m_isShowDifficult) doTouchModelPanel(state()->m_curMode);
 
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, kTouchPriority);
-    m_touchListener = listener;
+    m_touchListener = listenTouchesFixed(this, kTouchPriority);
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyIsOpenTovakGameUi,
                                                         [this](eng::Object* o) { setIsOpenTovakGameUI(o); });
     return true;
