@@ -170,23 +170,8 @@ void HeroLayer::initScrollView() {
     m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
 
     // The fades over the first and last rows, drawn over the rows.
-    auto fade = [&](float y, bool flipped) {
-        eng::Sprite* cover = sprite("cover.png");
-        if (!cover) return;
-        const eng::Size cs = cover->getContentSize();
-        cover->setColor(bg());
-        cover->setFlippedY(flipped);
-        if (cs.width > 0.f) cover->setScaleX(w / cs.width);
-        cover->setPosition(cx, y);
-        addChild(cover);
-        if (eng::Scale9Sprite* band = nineSlice("white_node.png", eng::Size(w, h))) {
-            band->setColor(bg());
-            band->setPosition(cx, flipped ? y - cs.height / 2.f - h / 2.f : y + cs.height / 2.f + h / 2.f);
-            addChild(band);
-        }
-    };
-    fade(top - h, false);
-    fade(bottom + h, true);
+    addDrumFade(this, cx, top - h, w, h, false);
+    addDrumFade(this, cx, bottom + h, w, h, true);
 }
 
 void HeroLayer::createModedataList(int) {

@@ -71,6 +71,23 @@ void listenTouches(eng::Layer* layer, bool cancelEnds) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
 }
 
+void addDrumFade(eng::Node* parent, float x, float y, float w, float h, bool flipped, const std::string& blockName) {
+    eng::Sprite* cover = sprite("cover.png");
+    if (!cover) return;
+    const eng::Size cs = cover->getContentSize();
+    cover->setColor(bg());
+    cover->setFlippedY(flipped);
+    if (cs.width > 0.f) cover->setScaleX(w / cs.width);
+    cover->setPosition(x, y);
+    parent->addChild(cover);
+    if (eng::Scale9Sprite* block = nineSlice("white_node.png", eng::Size(w, h))) {
+        block->setColor(bg());
+        block->setPosition(x, flipped ? y - cs.height / 2.f - h / 2.f : y + cs.height / 2.f + h / 2.f);
+        if (!blockName.empty()) block->setName(blockName);
+        parent->addChild(block);
+    }
+}
+
 eng::EventListenerTouchOneByOne* listenTouchesFixed(eng::Layer* layer, int priority) {
     auto* touches = eng::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(false);

@@ -58,6 +58,13 @@ eng::MenuItemSprite* pressItem(const std::string& frame, std::function<void(eng:
 // The layer's own touch handlers on a swallowing one-by-one listener; a
 // cancel is handed to its touch-ended handler when `cancelEnds` is set.
 void listenTouches(eng::Layer* layer, bool cancelEnds = true);
+// A drum's fade over its end row at height y: "cover.png" in the background
+// colour, stretched to width w and flipped for the bottom end, with an
+// opaque block of the row height h beyond it (named `blockName`), both
+// added to `parent` at centre x.
+void addDrumFade(eng::Node* parent, float x, float y, float w, float h, bool flipped,
+                 const std::string& blockName = "");
+
 // The mode menus' listener: the layer's own touch handlers, cancel included,
 // at a fixed priority and not swallowing, so the main menu sees the touches
 // too. The caller keeps it to remove it when the layer goes.

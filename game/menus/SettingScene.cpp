@@ -178,24 +178,8 @@ void SettingScene::initScrollView() {
     m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
 
     // The fades over the first and last rows, drawn over the rows.
-    auto fade = [&](float y, bool flipped) {
-        eng::Sprite* cover = sprite("cover.png");
-        if (!cover) return;
-        const eng::Size cs = cover->getContentSize();
-        cover->setColor(bg());
-        cover->setFlippedY(flipped);
-        if (cs.width > 0.f) cover->setScaleX(w / cs.width);
-        cover->setPosition(cx, y);
-        addChild(cover);
-        if (eng::Scale9Sprite* block = nineSlice("white_node.png", eng::Size(w, h))) {
-            block->setColor(bg());
-            block->setPosition(cx, flipped ? y - cs.height / 2.f - h / 2.f : y + cs.height / 2.f + h / 2.f);
-            block->setName(kCoverName);
-            addChild(block);
-        }
-    };
-    fade(p.topLine - h, false);
-    fade(p.bottomLine + h, true);
+    addDrumFade(this, cx, p.topLine - h, w, h, false, kCoverName);
+    addDrumFade(this, cx, p.bottomLine + h, w, h, true, kCoverName);
 
     const float bandHeight = 0.15f * m_visibleSize.height;
     eng::Scale9Sprite* band = nineSliceOrBlank("white_node.png", eng::Size(w, bandHeight));
