@@ -38,11 +38,6 @@ eng::Label* rowLabel(float size, const eng::Size& box, eng::TextHAlignment align
     return eng::Label::createWithSystemFont("", kFont, size, box, align, eng::TextVAlignment::CENTER);
 }
 
-void goToMainMenu() {
-    if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);
-    else eng::logWarning("colour themes: the main menu could not be built; staying here");
-}
-
 } // namespace
 
 eng::Scene* ColorScene::createScene() {
@@ -279,12 +274,12 @@ void ColorScene::reSetColor() {
 
 void ColorScene::menuCallback(eng::Object*) {
     playEffect("click.mp3");
-    goToMainMenu();
+    goToMainMenu("colour themes");
 }
 
 void ColorScene::onKeyReleased(eng::KeyCode, eng::Event*) {
     playEffect("click.mp3");
-    goToMainMenu();
+    goToMainMenu("colour themes");
 }
 
 bool ColorScene::onTouchBegan(eng::Touch* touch, eng::Event*) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/menus/HelloWorld.h"
 
 namespace menukit {
 
@@ -21,6 +22,11 @@ eng::Color3B fg() { return SingletonState::getInstance()->m_curColor.fgColor; }
 eng::Color3B bg() { return SingletonState::getInstance()->m_curColor.bgColor; }
 bool isCN() { return SingletonState::getInstance()->isCN(); }
 void playEffect(const std::string& file) { SingletonState::getInstance()->playEffect(file); }
+
+void goToMainMenu(const char* screen) {
+    if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);
+    else eng::logWarning("%s: the main menu could not be built; staying here", screen);
+}
 
 eng::Sprite* sprite(const std::string& name) {
     if (eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))

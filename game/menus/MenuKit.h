@@ -32,6 +32,10 @@ eng::Color3B bg();
 bool isCN();
 void playEffect(const std::string& file);
 
+// A fresh main menu in place of the running scene; when it cannot be built
+// the screen stays, with a log line naming it.
+void goToMainMenu(const char* screen);
+
 // A sprite from the sheet frame of that name, else from the image file; null
 // (with one log line) when neither exists.
 eng::Sprite* sprite(const std::string& name);

@@ -46,11 +46,6 @@ std::string onOff(bool on, const char* cnOn, const char* cnOff, const char* enOn
 
 void flip(const char* key) { store()->setBoolForKey(key, !store()->getBoolForKey(key, false)); }
 
-void goToMainMenu() {
-    if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);
-    else eng::logWarning("settings: the main menu could not be built; staying here");
-}
-
 } // namespace
 
 eng::Scene* SettingScene::createScene() {
@@ -301,12 +296,12 @@ void SettingScene::showRestartNote(eng::Node* row) {
 
 void SettingScene::menuCallback(eng::Object*) {
     playEffect("click.mp3");
-    goToMainMenu();
+    goToMainMenu("settings");
 }
 
 void SettingScene::onKeyReleased(eng::KeyCode, eng::Event*) {
     playEffect("click.mp3");
-    goToMainMenu();
+    goToMainMenu("settings");
 }
 
 bool SettingScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
