@@ -102,11 +102,8 @@ void ColorScene::initScrollView() {
     const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
     const float w = m_visibleSize.width, cx = o.x + w / 2.f, top = o.y + m_visibleSize.height;
 
-    float nodeHeight = 16.f;
-    if (eng::Sprite* probe = eng::Sprite::create("white_node.png")) nodeHeight = probe->getContentSize().height;
-    else eng::logWarning("white_node.png is missing; the theme drum takes rows of 128 points");
     DrumList::Params p;
-    p.rowHeight = kRowHeightFactor * nodeHeight;
+    p.rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "theme");
     p.centreY = o.y + m_visibleSize.height / 2.f - 0.6f * p.rowHeight;
     p.topLine = p.centreY + 4.f * p.rowHeight;
     p.bottomLine = p.centreY - 4.f * p.rowHeight;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "game/menus/MenuClock.h"
 
 void DrumList::moveBy(float dy) {
@@ -95,4 +96,12 @@ void DrumList::step() {
     if (!(m_speed > 0.f && m_speed < kMaxCoastSpeed)) return;
     m_speed = static_cast<float>(std::max(static_cast<double>(m_speed) - kFriction, 0.0));
     moveBy(m_speed * static_cast<float>(m_direction));
+}
+
+float DrumList::rowHeightFor(float factor, const char* drum) {
+    constexpr float kFallback = 16.f;
+    if (eng::Sprite* probe = eng::Sprite::create("white_node.png")) return factor * probe->getContentSize().height;
+    eng::logWarning("white_node.png is missing; the %s drum takes rows of %g points", drum,
+                    static_cast<double>(factor * kFallback));
+    return factor * kFallback;
 }

@@ -37,6 +37,10 @@ public:
     static constexpr double kFriction = 0.2;         // points per frame, every frame
     static constexpr float kMaxCoastSpeed = 200.f;   // from here on a fling does not coast
 
+    // The row height of a drum: `factor` times the height of "white_node.png",
+    // of 16 points when the picture is missing (one log line naming `drum`).
+    static float rowHeightFor(float factor, const char* drum);
+
     using RowHandler = std::function<void(eng::Node* row)>;
     using TapHandler = std::function<void(const eng::Vec2& point)>;
 

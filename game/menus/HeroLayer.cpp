@@ -139,11 +139,8 @@ void HeroLayer::initScrollView() {
     const float w = m_visibleSize.width, cx = o.x + w / 2.f;
     const float top = o.y + m_visibleSize.height, bottom = o.y;
 
-    float nodeHeight = 16.f;
-    if (eng::Sprite* probe = eng::Sprite::create("white_node.png")) nodeHeight = probe->getContentSize().height;
-    else eng::logWarning("white_node.png is missing; the hero drum takes rows of 144 points");
     DrumList::Params p;
-    p.rowHeight = kRowHeightFactor * nodeHeight;
+    p.rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "hero");
     p.centreY = o.y + m_visibleSize.height / 2.f;
     p.topLine = p.centreY + 3.f * p.rowHeight;
     p.bottomLine = p.centreY - 3.f * p.rowHeight;
