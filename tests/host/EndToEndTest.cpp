@@ -308,3 +308,17 @@ TEST_F(EndToEndTest, SettingsAndRemoteParametersReachTheJavaSide) {
     EXPECT_EQ(remote["zfb_redpack"], "from the file");
     EXPECT_EQ(remote["ad_config"], "{}") << "the script's line";
 }
+
+TEST_F(EndToEndTest, StackRunFromTheMenuStoresItsBestScore) {
+    Result r = play("stack-run.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(colours("run.png").size(), 1u);
+    // Three blocks is a first score, a new record: the result screen is green.
+    EXPECT_GT(share("result.png", {27, 199, 104}), 0.5);
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["MODE_100012_HARD_2_SCORE"]["type"].asString(), "float");
+    EXPECT_EQ(store["MODE_100012_HARD_2_SCORE"]["value"].asDouble(), 3.0);
+    auto events = callsTo(javaLog(), "umengAnalysis");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["args"][0].asString(), "玩模式_100012");
+}
