@@ -3,7 +3,8 @@
 // the resurrection offer or the result screen within a bounded time, the
 // offer declined reaches the result screen, RETRY builds a fresh run that
 // survives seeded random play (pauses resumed, swipes where the mode needs
-// them), and BACK from its result screen reaches the main menu.
+// them), and BACK from its result screen reaches the main menu; nothing
+// logs an error on the way.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -280,6 +281,12 @@ protected:
             m_harness->frames(wait);
             f += 2 + wait;
         }
+        // A pause the last taps opened is continued before the run goes on alone.
+        if (GamePause* pause = find<GamePause>()) {
+            m_harness->advance(0.3);
+            tapNode(itemUnder(pause, GamePause::kTagContinue));
+            m_harness->advance(3.5);   // the 3-2-1 countdown
+        }
     }
 
     ScreenHooks m_savedScreenHooks;
@@ -326,7 +333,6 @@ TEST_P(AllModesTest, EndsRetriesAndGoesBack) {
     EXPECT_NE(layerOf<HelloWorld>(), nullptr) << "BACK did not reach the main menu";
     for (const std::string& line : m_harness->logLines())
         if (line.rfind("ERROR", 0) == 0) ADD_FAILURE() << line;
-
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, AllModesTest, testing::ValuesIn(allCases()), caseName);
