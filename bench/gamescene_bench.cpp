@@ -18,7 +18,7 @@
 #include "game/core/GameKeys.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/core/GameModeConfig.h"
 #include "game/menus/HeroLayer.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "tests/game/menus/MenuTestEnv.h"
 
 namespace {

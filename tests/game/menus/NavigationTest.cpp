@@ -8,7 +8,7 @@
 #include "game/core/GameApp.h"
 #include "game/menus/MenuPageLayer.h"
 #include "game/run/GameOverLayer.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "tests/game/menus/MenuTestEnv.h"
 
 namespace {

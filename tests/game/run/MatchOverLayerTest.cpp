@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "game/run/OnlineChooseHeroScene.h"
 #include "tests/game/run/OnlineTestEnv.h"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/menus/HeroLayer.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "game/run/OnlineChooseHeroScene.h"
 #include "tests/game/run/OnlineTestEnv.h"
 

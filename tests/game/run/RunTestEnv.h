@@ -22,7 +22,7 @@
 #include "game/core/GameKeys.h"
 #include "game/run/BaseGameLayer.h"
 #include "game/run/GamePause.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "game/run/ResurrectionUI.h"
 #include "tests/game/core/CoreTestEnv.h"
 #include "tests/harness/RecordingMedia.h"

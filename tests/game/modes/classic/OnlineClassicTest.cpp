@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Label.h"
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 #include "game/run/LaneRules.h"
 #include "tests/game/run/OnlineTestEnv.h"
 

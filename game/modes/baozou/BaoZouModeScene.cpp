@@ -1,4 +1,4 @@
-#include "game/run/BaoZouModeScene.h"
+#include "game/modes/baozou/BaoZouModeScene.h"
 
 #include <algorithm>
 #include <cmath>

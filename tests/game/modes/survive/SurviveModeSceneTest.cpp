@@ -12,7 +12,7 @@
 #include "game/core/GameModeConfig.h"
 #include "game/run/HeroMode.h"
 #include "game/run/LaneRules.h"
-#include "game/run/SurviveModeScene.h"
+#include "game/modes/survive/SurviveModeScene.h"
 #include "tests/game/run/RunTestEnv.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/run/SurviveModeScene.h"
+#include "game/modes/survive/SurviveModeScene.h"
 
 #include <algorithm>
 #include <cmath>

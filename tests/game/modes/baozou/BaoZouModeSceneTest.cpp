@@ -7,7 +7,7 @@
 
 #include "engine/scene/Label.h"
 #include "game/core/GameModeConfig.h"
-#include "game/run/BaoZouModeScene.h"
+#include "game/modes/baozou/BaoZouModeScene.h"
 #include "game/run/LaneRules.h"
 #include "tests/game/run/RunTestEnv.h"
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "game/run/HeroMode.h"
 #include "game/run/LaneRules.h"
-#include "game/run/SurviveModeScene.h"
+#include "game/modes/survive/SurviveModeScene.h"
 #include "tests/game/run/OnlineTestEnv.h"
 
 namespace {

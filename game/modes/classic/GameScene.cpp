@@ -1,4 +1,4 @@
-#include "game/run/GameScene.h"
+#include "game/modes/classic/GameScene.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene/Label.h"
 #include "game/core/GameModeConfig.h"
-#include "game/run/EscapeModeScene.h"
+#include "game/modes/escape/EscapeModeScene.h"
 #include "game/run/LaneArt.h"
 #include "game/run/LaneRules.h"
 #include "tests/game/run/RunTestEnv.h"

@@ -1,4 +1,4 @@
-#include "game/run/EscapeModeScene.h"
+#include "game/modes/escape/EscapeModeScene.h"
 
 #include <algorithm>
 #include <cmath>
