@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "game/platform/RemoteText.h"
 
 namespace fs = std::filesystem;
 
@@ -349,11 +350,9 @@ eng::JavaCallResult DesktopJavaSide::dispatch(const std::map<std::string, Handle
 void DesktopJavaSide::callNative(const char* name, const std::string& argsJson, const std::function<void()>& call) {
     Json::Value line(Json::objectValue);
     line["native"] = name;
-    Json::Value parsed;
-    Json::CharReaderBuilder rb;
-    std::string errs;
-    std::istringstream in(argsJson);
-    if (Json::parseFromStream(rb, in, &parsed, &errs)) line["args"] = parsed;
+    bool parsed = false;
+    Json::Value args = remotetext::parseJson(argsJson, &parsed);
+    if (parsed) line["args"] = args;
     writeLog(compact(line));
     call();
 }
@@ -562,11 +561,11 @@ bool DesktopJavaSide::loadRemoteParameters(const std::string& path) {
         eng::logWarning("desktop: cannot read remote parameters '%s'", path.c_str());
         return false;
     }
-    Json::CharReaderBuilder rb;
-    rb["allowComments"] = true;
-    Json::Value root;
-    std::string errs;
-    if (!Json::parseFromStream(rb, in, &root, &errs) || !root.isObject()) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    bool parsed = false;
+    Json::Value root = remotetext::parseJson(text.str(), &parsed);
+    if (!parsed || !root.isObject()) {
         eng::logWarning("desktop: remote parameters '%s' are not a JSON object of name -> text", path.c_str());
         return false;
     }

@@ -17,7 +17,17 @@ Json::Value parseJson(const std::string& text, bool* ok) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    bool parsed = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    bool parsed = false;
+    if (!text.empty()) {
+        try {
+            parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+        } catch (const std::exception& e) {
+            // The reader throws past its nesting limit; a remote text must
+            // never end the game, so it counts as one that does not parse.
+            eng::logWarning("remote JSON text of %zu bytes cannot be read (%s); ignored", text.size(), e.what());
+            parsed = false;
+        }
+    }
     if (ok) *ok = parsed;
     if (!parsed) return Json::Value();
     return root;

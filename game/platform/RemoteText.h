@@ -9,7 +9,8 @@
 namespace remotetext {
 
 // Parses JSON with comments allowed; a text that does not parse gives a null
-// value (and `ok` false when asked).
+// value (and `ok` false when asked). Never throws, whatever the text: one
+// nested too deep counts as one that does not parse.
 Json::Value parseJson(const std::string& text, bool* ok = nullptr);
 
 // atoi: leading white space, an optional sign, decimal digits; 0 without

@@ -276,6 +276,8 @@ TEST_F(DesktopJavaSideTest, RemoteParametersFromFileAndScript) {
     std::ofstream(m_root / "bad.json") << "[1, 2]";
     EXPECT_FALSE(side().loadRemoteParameters((m_root / "bad.json").string()));
     EXPECT_FALSE(side().loadRemoteParameters((m_root / "none.json").string()));
+    std::ofstream(m_root / "deep.json") << "{\"zfb_redpack\": " << std::string(5000, '[') << std::string(5000, ']') << "}";
+    EXPECT_FALSE(side().loadRemoteParameters((m_root / "deep.json").string())) << "nested too deep: refused, not thrown";
     EXPECT_EQ(get("zfb_redpack"), "off") << "a bad file changes nothing";
 }
 

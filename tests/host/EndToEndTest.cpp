@@ -309,6 +309,22 @@ TEST_F(EndToEndTest, SettingsAndRemoteParametersReachTheJavaSide) {
     EXPECT_EQ(remote["ad_config"], "{}") << "the script's line";
 }
 
+TEST_F(EndToEndTest, DeeplyNestedRemoteParametersLeaveTheGameOnItsDefaults) {
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    std::ofstream(m_dir / "remote.json") << "{\"ad_config\": \"" << deep << "\", \"zfb_redpack\": \"" << deep
+                                         << "\", \"tovak_ads_list\": \"" << deep << "\"}";
+    std::ofstream(m_dir / "menu.brisko") << "wait 9\nstore int E2E_MARK 41\ndump-store store.json\nquit\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "menu.brisko").string(), "--data-dir",
+                       (m_dir / "data").string(), "--java-log", (m_dir / "java.log").string(), "--out",
+                       m_dir.string(), "--remote", (m_dir / "remote.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::set<std::string> asked;
+    for (const auto& l : callsTo(javaLog(), "getMTATencentConfig")) asked.insert(l["args"][0].asString());
+    for (const char* name : {"ad_config", "zfb_redpack", "tovak_ads_list"}) EXPECT_TRUE(asked.count(name)) << name;
+    EXPECT_NE(r.output.find("cannot be read"), std::string::npos) << r.output;
+    EXPECT_EQ(storeDump("store.json")["E2E_MARK"]["value"].asInt(), 41) << "the game ran on to the script's end";
+}
+
 TEST_F(EndToEndTest, StackRunFromTheMenuStoresItsBestScore) {
     Result r = play("stack-run.brisko");
     ASSERT_EQ(r.status, 0) << r.output;
