@@ -155,6 +155,10 @@ std::string findBundled(const std::string& exePath, const fs::path& relative, bo
         candidates.push_back(dir.parent_path() / relative);
         candidates.push_back(dir.parent_path() / "share" / "brisko" / relative);
     }
+#ifdef BRISKO_HOST_SOURCE_ROOT
+    // Compiled in: __FILE__ may be relative to the build folder.
+    candidates.push_back(fs::path(BRISKO_HOST_SOURCE_ROOT) / relative);
+#endif
     candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / relative);
     std::error_code ec;
     for (const fs::path& p : candidates)
