@@ -1,5 +1,5 @@
 // Packs PNG files into one sprite sheet: DIR/Name.plist (frames named after
-// the files) and DIR/Name.bsa (the sheet image as an enciphered texture
+// the files) and DIR/Name.bsa (the sheet's pixels as an enciphered texture
 // archive). Shelf packing, tallest first, 2-pixel padding, at most 4096
 // pixels wide.
 //
@@ -130,14 +130,11 @@ int main(int argc, char** argv) {
             std::memcpy(sheet.data() + (static_cast<size_t>(p.y + row) * width + p.x) * 4,
                         p.image->getData() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
     }
-    eng::Ref<eng::Image> sheetImage(eng::Image::create());
-    sheetImage->initWithRawData(sheet.data(), width, height);
-    std::vector<uint8_t> png = sheetImage->encode(eng::Image::Format::PNG, true);
-    if (png.empty()) {
-        std::fprintf(stderr, "pack_sheet: cannot encode the sheet\n");
+    std::vector<uint8_t> archive = eng::SheetArchive::pack(sheet, width, height, key);
+    if (archive.empty()) {
+        std::fprintf(stderr, "pack_sheet: cannot compress the sheet\n");
         return 1;
     }
-    std::vector<uint8_t> archive = eng::SheetArchive::pack(png, key);
 
     std::string archiveName = baseName(out) + ".bsa";
     std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -175,7 +172,6 @@ int main(int argc, char** argv) {
     std::printf("pack_sheet: %zu frames into %s.plist + %s (%dx%d)\n", pieces.size(), out.c_str(),
                 archiveName.c_str(), width, height);
     pieces.clear();
-    sheetImage.reset();
     eng::ReleasePool::getInstance()->drain();
     return 0;
 }

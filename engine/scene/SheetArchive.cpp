@@ -1,6 +1,7 @@
 #include "engine/scene/SheetArchive.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +12,9 @@ namespace eng {
 namespace {
 
 constexpr uint32_t kDelta = 0x9e3779b9u;
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kHeaderSize = 24;
+// Packing happens once, in the asset generator: spend the time there.
+constexpr int kPackLevel = 19;
 // Larger claims are damage, not images.
 constexpr uint32_t kMaxImageBytes = 256u * 1024u * 1024u;
 
@@ -63,12 +66,15 @@ void SheetArchive::decipher(uint32_t* v, size_t n, const Key& key) {
     } while (--rounds);
 }
 
-std::vector<uint8_t> SheetArchive::pack(const std::vector<uint8_t>& png, const Key& key) {
-    uLongf bound = compressBound(static_cast<uLong>(png.size()));
-    std::vector<uint8_t> packed(bound);
-    if (compress2(packed.data(), &bound, png.data(), static_cast<uLong>(png.size()), Z_BEST_COMPRESSION) != Z_OK)
+std::vector<uint8_t> SheetArchive::pack(const std::vector<uint8_t>& rgba, int width, int height, const Key& key) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4 ||
+        rgba.size() > kMaxImageBytes)
         return {};
-    packed.resize(bound);
+    std::vector<uint8_t> packed(ZSTD_compressBound(rgba.size()));
+    size_t length = ZSTD_compress(packed.data(), packed.size(), rgba.data(), rgba.size(), kPackLevel);
+    if (ZSTD_isError(length)) return {};
+    packed.resize(length);
+    uint32_t crc = static_cast<uint32_t>(crc32(0L, packed.data(), static_cast<uInt>(packed.size())));
     size_t padded = (packed.size() + 3) / 4 * 4;
     if (padded < 8) padded = 8;
     packed.resize(padded, 0);
@@ -77,58 +83,75 @@ std::vector<uint8_t> SheetArchive::pack(const std::vector<uint8_t>& png, const K
     for (size_t i = 0; i < words.size(); ++i) words[i] = getU32(packed.data() + i * 4);
     encipher(words.data(), words.size(), key);
 
-    std::vector<uint8_t> out{'B', 'S', 'A', '1'};
-    putU32(out, static_cast<uint32_t>(png.size()));
-    putU32(out, static_cast<uint32_t>(crc32(0L, png.data(), static_cast<uInt>(png.size()))));
+    std::vector<uint8_t> out{'B', 'S', 'A', '2'};
+    out.reserve(kHeaderSize + padded);
+    putU32(out, static_cast<uint32_t>(width));
+    putU32(out, static_cast<uint32_t>(height));
+    putU32(out, static_cast<uint32_t>(length));
+    putU32(out, crc);
     putU32(out, static_cast<uint32_t>(padded));
     for (uint32_t w : words) putU32(out, w);
     return out;
 }
 
-bool SheetArchive::unpack(const uint8_t* data, size_t size, const Key& key, std::vector<uint8_t>& png,
-                          std::string& error) {
-    png.clear();
-    if (!data || size < kHeaderSize || std::memcmp(data, "BSA1", 4) != 0) {
+bool SheetArchive::looksLikeArchive(const uint8_t* data, size_t size) {
+    return data && size >= 4 && std::memcmp(data, "BSA", 3) == 0;
+}
+
+bool SheetArchive::unpack(const uint8_t* data, size_t size, const Key& key, int& width, int& height,
+                          std::vector<uint8_t>& rgba, std::string& error) {
+    rgba.clear();
+    width = height = 0;
+    if (!looksLikeArchive(data, size) || size < kHeaderSize) {
         error = "not a texture archive";
         return false;
     }
-    uint32_t original = getU32(data + 4);
-    uint32_t crc = getU32(data + 8);
-    uint32_t length = getU32(data + 12);
+    if (data[3] != '2') {
+        error = "texture archive of an older version; pack the sheet again";
+        return false;
+    }
+    uint32_t w = getU32(data + 4);
+    uint32_t h = getU32(data + 8);
+    uint32_t compressed = getU32(data + 12);
+    uint32_t crc = getU32(data + 16);
+    uint32_t length = getU32(data + 20);
     if (length < 8 || length % 4 != 0 || length > size - kHeaderSize) {
         error = "archive truncated or damaged";
         return false;
     }
-    if (original == 0 || original > kMaxImageBytes) {
+    if (w == 0 || h == 0 || uint64_t(w) * h * 4 > kMaxImageBytes || compressed == 0 || compressed > length) {
         error = "archive header damaged";
         return false;
     }
     std::vector<uint32_t> words(length / 4);
     for (size_t i = 0; i < words.size(); ++i) words[i] = getU32(data + kHeaderSize + i * 4);
     decipher(words.data(), words.size(), key);
-    std::vector<uint8_t> packed(length);
+    std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < words.size(); ++i)
-        for (int b = 0; b < 4; ++b) packed[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
-
-    png.resize(original);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) {
-        error = "zlib failed";
-        return false;
-    }
-    zs.next_in = packed.data();
-    zs.avail_in = static_cast<uInt>(packed.size());
-    zs.next_out = png.data();
-    zs.avail_out = static_cast<uInt>(png.size());
-    int rc = inflate(&zs, Z_FINISH);
-    size_t produced = zs.total_out;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != original ||
-        crc32(0L, png.data(), static_cast<uInt>(png.size())) != crc) {
-        png.clear();
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+    words = {};
+    const uint8_t* packed = bytes.data();
+    if (crc32(0L, packed, compressed) != crc) {
         error = "wrong key or damaged archive";
         return false;
     }
+    // The CRC passed, so the stream is what was packed; the size checks
+    // below only guard against a packer that lied.
+    const size_t expected = static_cast<size_t>(w) * h * 4;
+    if (ZSTD_getFrameContentSize(packed, compressed) != expected) {
+        error = "archive holds pixels of another size";
+        return false;
+    }
+    rgba.resize(expected);
+    size_t produced = ZSTD_decompress(rgba.data(), rgba.size(), packed, compressed);
+    if (ZSTD_isError(produced) || produced != expected) {
+        rgba.clear();
+        rgba.shrink_to_fit();
+        error = "archive pixels damaged";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 

@@ -89,25 +89,24 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& fullPath) {
         logError("SpriteFrameCache: cannot read texture \"%s\"", fullPath.c_str());
         return nullptr;
     }
-    if (data.size() < 4 || std::memcmp(data.data(), "BSA1", 4) != 0) return cache->addImage(fullPath);
+    if (!SheetArchive::looksLikeArchive(data.data(), data.size())) return cache->addImage(fullPath);
 
     if (!m_hasKey) {
         logError("SpriteFrameCache: texture archive \"%s\" needs the archive key, which is not set",
                  fullPath.c_str());
         return nullptr;
     }
-    std::vector<uint8_t> png;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
     std::string error;
-    if (!SheetArchive::unpack(data.data(), data.size(), m_key, png, error)) {
+    if (!SheetArchive::unpack(data.data(), data.size(), m_key, width, height, rgba, error)) {
         logError("SpriteFrameCache: cannot open texture archive \"%s\": %s", fullPath.c_str(), error.c_str());
         return nullptr;
     }
-    Ref<Image> image(Image::create());
-    if (!image || !image->initWithImageData(png.data(), png.size())) {
-        logError("SpriteFrameCache: texture archive \"%s\" holds no readable image", fullPath.c_str());
-        return nullptr;
-    }
-    return cache->addImage(image.get(), fullPath);
+    data = {};
+    Texture2D* texture = Texture2D::createWithPixels(std::move(rgba), width, height);
+    if (texture) cache->addTexture(texture, fullPath);
+    return texture;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {

@@ -24,6 +24,10 @@ Texture2D* Texture2D::createWithData(const uint8_t* rgba, int width, int height)
     return makeObject<Texture2D>([&](Texture2D* t) { return t->initWithData(rgba, width, height); });
 }
 
+Texture2D* Texture2D::createWithPixels(std::vector<uint8_t>&& rgba, int width, int height) {
+    return makeObject<Texture2D>([&](Texture2D* t) { return t->initWithPixels(std::move(rgba), width, height); });
+}
+
 Texture2D* Texture2D::createSolid(const Color4B& color, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
@@ -46,6 +50,12 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
     std::memcpy(px.data(), rgba, px.size());
     updatePixels(std::move(px), width, height);
+    return true;
+}
+
+bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+    updatePixels(std::move(rgba), width, height);
     return true;
 }
 

@@ -18,6 +18,8 @@ class Texture2D : public Object {
 public:
     static Texture2D* createWithImage(Image* image);
     static Texture2D* createWithData(const uint8_t* rgba, int width, int height);
+    // Takes the pixels over without a copy.
+    static Texture2D* createWithPixels(std::vector<uint8_t>&& rgba, int width, int height);
     // A texture of one colour.
     static Texture2D* createSolid(const Color4B& color, int width, int height);
 
@@ -26,6 +28,7 @@ public:
 
     bool initWithImage(Image* image);
     bool initWithData(const uint8_t* rgba, int width, int height);
+    bool initWithPixels(std::vector<uint8_t>&& rgba, int width, int height);
     // Replaces the pixels; back ends upload again.
     void updatePixels(std::vector<uint8_t> rgba, int width, int height);
 

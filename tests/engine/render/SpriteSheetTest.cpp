@@ -20,23 +20,26 @@ namespace {
 const SheetArchive::Key kKey{0x12345678u, 0x9abcdef0u, 42u, 7u};
 const SheetArchive::Key kOtherKey{0x12345678u, 0x9abcdef0u, 42u, 8u};
 
-std::vector<uint8_t> somePng() {
-    std::vector<uint8_t> px(16 * 8 * 4, 200);
-    Ref<Image> image(Image::create());
-    image->initWithRawData(px.data(), 16, 8);
-    return image->encode(Image::Format::PNG, true);
+// A 16 x 8 picture whose every pixel differs, so a misplaced byte shows.
+std::vector<uint8_t> somePixels() {
+    std::vector<uint8_t> px(16 * 8 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 3);
+    return px;
 }
 
 TEST(SheetArchiveTest, ReadsBackOnlyWithTheSameKeyAndIntactBytes) {
-    std::vector<uint8_t> png = somePng();
-    std::vector<uint8_t> archive = SheetArchive::pack(png, kKey);
-    ASSERT_GT(archive.size(), 16u);
-    EXPECT_EQ(std::string(archive.begin(), archive.begin() + 4), "BSA1");
+    std::vector<uint8_t> pixels = somePixels();
+    std::vector<uint8_t> archive = SheetArchive::pack(pixels, 16, 8, kKey);
+    ASSERT_GT(archive.size(), 24u);
+    EXPECT_EQ(std::string(archive.begin(), archive.begin() + 4), "BSA2");
 
     std::vector<uint8_t> out;
+    int width = 0, height = 0;
     std::string error;
-    ASSERT_TRUE(SheetArchive::unpack(archive.data(), archive.size(), kKey, out, error)) << error;
-    EXPECT_EQ(out, png);
+    ASSERT_TRUE(SheetArchive::unpack(archive.data(), archive.size(), kKey, width, height, out, error)) << error;
+    EXPECT_EQ(out, pixels);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 8);
 
     struct Case {
         const char* what;
@@ -47,22 +50,29 @@ TEST(SheetArchiveTest, ReadsBackOnlyWithTheSameKeyAndIntactBytes) {
     flipped[flipped.size() / 2] ^= 0x40;
     std::vector<uint8_t> truncated(archive.begin(), archive.end() - 8);
     std::vector<uint8_t> badMagic = archive;
-    badMagic[3] = '2';
+    badMagic[2] = 'X';
+    std::vector<uint8_t> olderVersion = archive;
+    olderVersion[3] = '1';
     std::vector<uint8_t> hugeClaim = archive;
     hugeClaim[7] = 0x7f;
+    std::vector<uint8_t> otherSize = archive;
+    otherSize[4] = 15;   // 15 x 8: the pixels no longer fit
     const Case cases[] = {{"wrong key", archive, kOtherKey},
                           {"flipped bit", flipped, kKey},
                           {"truncated", truncated, kKey},
                           {"bad magic", badMagic, kKey},
+                          {"older version", olderVersion, kKey},
                           {"absurd size", hugeClaim, kKey},
-                          {"header only", std::vector<uint8_t>(archive.begin(), archive.begin() + 16), kKey}};
+                          {"size that does not match the pixels", otherSize, kKey},
+                          {"header only", std::vector<uint8_t>(archive.begin(), archive.begin() + 24), kKey}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         error.clear();
-        EXPECT_FALSE(SheetArchive::unpack(c.bytes.data(), c.bytes.size(), c.key, out, error));
+        EXPECT_FALSE(SheetArchive::unpack(c.bytes.data(), c.bytes.size(), c.key, width, height, out, error));
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(out.empty());
     }
+    EXPECT_TRUE(SheetArchive::pack(pixels, 16, 9, kKey).empty());
 }
 
 TEST(SheetArchiveTest, KeysParseAsFourNumbers) {
