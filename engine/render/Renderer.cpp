@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -43,6 +44,21 @@ void Renderer::setViewport(const Vec2& visibleOrigin, const Size& visibleSize, c
     m_visibleOrigin = visibleOrigin;
     m_visibleSize = visibleSize;
     m_pixelSize = pixelSize;
+}
+
+float Renderer::snapX(float x) const {
+    if (m_visibleSize.width <= 0 || m_pixelSize.width <= 0) return x;
+    float perPoint = m_pixelSize.width / m_visibleSize.width;
+    return m_visibleOrigin.x + std::round((x - m_visibleOrigin.x) * perPoint) / perPoint;
+}
+
+float Renderer::snapY(float y) const {
+    // Pixel rows count down from the top edge, so snap from there: a window
+    // whose height is not a whole number of points still meets its rows.
+    if (m_visibleSize.height <= 0 || m_pixelSize.height <= 0) return y;
+    float perPoint = m_pixelSize.height / m_visibleSize.height;
+    float top = m_visibleOrigin.y + m_visibleSize.height;
+    return top - std::round((top - y) * perPoint) / perPoint;
 }
 
 bool Renderer::effectiveClip(const DrawCommand& cmd, Rect& out) const {

@@ -59,6 +59,11 @@ public:
     const Vec2& visibleOrigin() const { return m_visibleOrigin; }
     const Size& visibleSize() const { return m_visibleSize; }
     const Size& pixelSize() const { return m_pixelSize; }
+    // The nearest pixel edge to a world x or y, in design points. Pictures
+    // cut into pieces snap their shared edges through these, so the pieces
+    // meet on the same pixel whatever the position and scale.
+    float snapX(float x) const;
+    float snapY(float y) const;
 
     // Called by Texture2D when it dies so back ends drop their uploads.
     static void textureDestroyed(uint64_t textureId);

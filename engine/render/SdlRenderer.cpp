@@ -27,6 +27,33 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Rounds the corners of the quad bl, br, tl, tl, br, tr when its sides lie
+// along the pixel axes. One that would round to nothing keeps a pixel.
+void snapUprightQuad(SDL_Vertex* q) {
+    const SDL_FPoint &bl = q[0].position, &br = q[1].position, &tl = q[2].position, &tr = q[5].position;
+    if (!(q[3].position.x == tl.x && q[3].position.y == tl.y && q[4].position.x == br.x && q[4].position.y == br.y))
+        return;
+    bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
+    bool turned = bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y;
+    if (!upright && !turned) return;
+    auto snapPair = [](float& lo, float& hi) {
+        float a = std::round(lo), b = std::round(hi);
+        if (a == b && lo != hi) b += hi > lo ? 1.f : -1.f;
+        lo = a;
+        hi = b;
+    };
+    // The two distinct values on each axis, rounded once and written back.
+    float x0 = bl.x, x1 = upright ? br.x : tl.x, y0 = bl.y, y1 = upright ? tl.y : br.y;
+    float nx0 = x0, nx1 = x1, ny0 = y0, ny1 = y1;
+    snapPair(nx0, nx1);
+    snapPair(ny0, ny1);
+    for (int k = 0; k < 6; ++k) {
+        SDL_FPoint& p = q[k].position;
+        p.x = p.x == x0 ? nx0 : nx1;
+        p.y = p.y == y0 ? ny0 : ny1;
+    }
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns) : m_renderer(renderer), m_owns(owns) {
@@ -142,6 +169,11 @@ void SdlRenderer::submit(const DrawCommand& cmd) {
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
+    // An upright rectangle (two triangles as appendQuad lays them out) gets
+    // whole-pixel corners: the software renderer copies those as integer
+    // rectangles and would cut its left edge and its width separately,
+    // leaving a gap between pictures that meet at a fraction of a pixel.
+    for (size_t i = 0; i + 5 < n; i += 6) snapUprightQuad(out + i);
     if (tex && m_software) {
         // The software renderer copies two triangles that form an upright
         // rectangle as one texture rectangle, which is wrong when the

@@ -1,5 +1,8 @@
 #include "engine/scene/Scale9Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/render/QuadBuilder.h"
 #include "engine/scene/SpriteFrame.h"
@@ -84,6 +87,43 @@ void Scale9Sprite::setContentSize(const Size& size) {
     Node::setContentSize(Size(std::max(0.f, size.width), std::max(0.f, size.height)));
 }
 
+namespace {
+
+// Snaps a grid column (or row) of world values to pixel edges. An outer
+// extent that rounding would close keeps one pixel, so a hairline stays.
+void snapCuts(float v[4], float (Renderer::*snap)(float) const, const Renderer& renderer) {
+    float first = v[0], last = v[3];
+    for (int i = 0; i < 4; ++i) v[i] = (renderer.*snap)(v[i]);
+    if (v[0] == v[3] && first != last) {
+        float onePixel = (renderer.*snap)(v[3] + (last > first ? 1.f : -1.f)) - v[3];
+        if (onePixel == 0.f) return;
+        v[3] += onePixel;
+        v[1] = std::clamp(v[1], std::min(v[0], v[3]), std::max(v[0], v[3]));
+        v[2] = std::clamp(v[2], std::min(v[0], v[3]), std::max(v[0], v[3]));
+    }
+}
+
+} // namespace
+
+void Scale9Sprite::snapGrid(Vec2 grid[4][4], const Renderer& renderer, const AffineTransform& t) {
+    // Only a picture that stays upright (or turned by quarter turns) lies
+    // on the pixel grid; any other turn is drawn as it falls.
+    const float eps = 1e-5f;
+    bool upright = std::fabs(t.b) < eps && std::fabs(t.c) < eps;
+    bool quarter = std::fabs(t.a) < eps && std::fabs(t.d) < eps;
+    if (!upright && !quarter) return;
+    // World x follows the grid's columns when upright, its rows when turned.
+    float xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) {
+        xs[k] = upright ? grid[0][k].x : grid[k][0].x;
+        ys[k] = upright ? grid[k][0].y : grid[0][k].y;
+    }
+    snapCuts(xs, &Renderer::snapX, renderer);
+    snapCuts(ys, &Renderer::snapY, renderer);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) grid[j][i] = upright ? Vec2(xs[i], ys[j]) : Vec2(xs[j], ys[i]);
+}
+
 void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_texture || m_originalSize.width <= 0 || m_originalSize.height <= 0) return;
     float W = m_contentSize.width, H = m_contentSize.height;
@@ -119,12 +159,21 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) 
     // Destination cuts in node space (x right, y up; row 0 is the top).
     float dx[4] = {0, left * kx, W - right * kx, W};
     float dy[4] = {H, H - top * ky, bottom * ky, 0};
+    // Every corner of the grid goes to world space once, and the pieces are
+    // built from those shared points, so neighbours meet exactly.
+    Vec2 grid[4][4];   // [row of dy][column of dx]
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) grid[j][i] = nodeToWorld.apply(Vec2(dx[i], dy[j]));
+    snapGrid(grid, renderer, nodeToWorld);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            float x0 = dx[col], x1 = dx[col + 1], yTop = dy[row], yBottom = dy[row + 1];
-            if (x1 - x0 <= 0 || yTop - yBottom <= 0) continue;
-            appendRect(m_command.vertices, nodeToWorld, Rect(x0, yBottom, x1 - x0, yTop - yBottom), region,
-                       sx[col] / ow, sy[row] / oh, sx[col + 1] / ow, sy[row + 1] / oh, color);
+            if (dx[col + 1] - dx[col] <= 0 || dy[row] - dy[row + 1] <= 0) continue;
+            const Vec2 &tl = grid[row][col], &tr = grid[row][col + 1];
+            const Vec2 &bl = grid[row + 1][col], &br = grid[row + 1][col + 1];
+            if ((tl == tr && bl == br) || (tl == bl && tr == br)) continue;   // snapped away
+            float s0 = sx[col] / ow, s1 = sx[col + 1] / ow, t0 = sy[row] / oh, t1 = sy[row + 1] / oh;
+            appendQuad(m_command.vertices, bl, br, tl, tr, region.at(s0, t1), region.at(s1, t1), region.at(s0, t0),
+                       region.at(s1, t0), color);
         }
     }
     renderer.submit(m_command);

@@ -47,6 +47,8 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 private:
+    static void snapGrid(Vec2 grid[4][4], const Renderer& renderer, const AffineTransform& nodeToWorld);
+
     Ref<Texture2D> m_texture;
     Rect m_rect;
     bool m_rotated = false;

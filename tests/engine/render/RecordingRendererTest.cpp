@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/render/MediaFixture.h"
@@ -63,6 +67,41 @@ TEST_F(MediaTest, HarnessFramesLandInTheRecordingRenderer) {
     EXPECT_TRUE(rec->findByTag("hidden").empty());
     // The stencil itself is never drawn.
     EXPECT_TRUE(rec->findByTag("DrawNode").empty());
+}
+
+// The pieces of a nine-slice meet on pixel edges in the recorded vertices
+// too, upright and turned a quarter, whatever the position and scale.
+TEST_F(MediaTest, NineSlicePiecesMeetOnPixelEdges) {
+    writeSolidPng("frame.png", 30, 30, Color4B::WHITE);
+    for (float rotation : {0.f, 90.f}) {
+        SCOPED_TRACE(rotation);
+        Scene* scene = Scene::create();
+        Scale9Sprite* box = Scale9Sprite::create("frame.png");
+        box->setName("box");
+        box->setPreferredSize(Size(57.3f, 41.9f));
+        box->setPosition(200.37f, 300.81f);
+        box->setScale(1.29f);
+        box->setRotation(rotation);
+        scene->addChild(box);
+        harness.runScene(scene);
+        harness.frame();
+        RecordingRenderer* rec = recordingRenderer();
+        ASSERT_TRUE(rec);
+        auto found = rec->findByTag("box");
+        ASSERT_EQ(found.size(), 1u);
+        const std::vector<Vertex>& v = found[0]->vertices;
+        ASSERT_EQ(v.size(), 9u * 6u);
+        std::set<float> xs, ys;
+        for (const Vertex& p : v) {
+            EXPECT_EQ(p.position.x, std::round(p.position.x));
+            EXPECT_EQ(p.position.y, std::round(p.position.y));
+            xs.insert(p.position.x);
+            ys.insert(p.position.y);
+        }
+        // Four cuts a side: neighbours share theirs.
+        EXPECT_EQ(xs.size(), 4u);
+        EXPECT_EQ(ys.size(), 4u);
+    }
 }
 
 } // namespace

@@ -96,6 +96,113 @@ TEST_F(MediaTest, NineSliceKeepsCornersAtPreferredSize) {
     EXPECT_PIXEL(r, 100, 145, kBlack);
 }
 
+// A dark nine-slice on a white ground, at positions, sizes and scales that
+// put its slice edges between pixels: no row or column inside it may show
+// the ground through a seam.
+TEST_F(MediaTest, NineSliceShowsNoSeamAtFractionalPlaces) {
+    writeSolidPng("dark.png", 30, 30, kBlack);
+    struct Case {
+        Vec2 position;
+        Size size;
+        float scale;
+    } cases[] = {
+        {{100.3f, 100.6f}, {137.7f, 61.3f}, 1.f},  {{100.5f, 99.5f}, {20.4f, 20.4f}, 1.f},
+        {{99.81f, 100.27f}, {57.2f, 44.9f}, 1.37f}, {{100.f, 100.f}, {70.1f, 33.3f}, 0.71f},
+        {{100.66f, 101.13f}, {14.3f, 9.7f}, 2.6f},   {{100.25f, 100.75f}, {150.5f, 20.f}, 1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.position.x) + "," + std::to_string(c.position.y) + " size " +
+                     std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " scale " +
+                     std::to_string(c.scale));
+        Ref<Node> root(Node::create());
+        Scale9Sprite* box = Scale9Sprite::create("dark.png");
+        ASSERT_TRUE(box);
+        box->setPreferredSize(c.size);
+        box->setPosition(c.position);
+        box->setScale(c.scale);
+        root->addChild(box);
+        auto r = SdlOffscreenRenderer::create(200, 200);
+        ASSERT_TRUE(r);
+        r->beginFrame(kWhite);
+        root->visit(*r, AffineTransform::identity());
+        r->endFrame();
+        // Every pixel whose square lies wholly inside the box is dark.
+        Rect b = box->getBoundingBox();
+        int light = 0;
+        std::string first;
+        for (int py = 0; py < 200; ++py)
+            for (int px = 0; px < 200; ++px) {
+                float x0 = static_cast<float>(px), yTop = 200.f - static_cast<float>(py);
+                if (x0 < b.getMinX() || x0 + 1 > b.getMaxX() || yTop > b.getMaxY() || yTop - 1 < b.getMinY())
+                    continue;
+                if (r->readPixel(px, py).r > 60) {
+                    if (light++ == 0) first = std::to_string(px) + "," + std::to_string(py);
+                }
+            }
+        EXPECT_EQ(light, 0) << "first light pixel at " << first;
+    }
+}
+
+// Two plain pictures that meet at a fraction of a pixel leave no light
+// column between them.
+TEST_F(MediaTest, PicturesThatMeetShowNoSeam) {
+    writeSolidPng("dark.png", 10, 10, kBlack);
+    Ref<Node> root(Node::create());
+    float x = 60.6f;
+    for (float width : {14.7f, 23.35f, 9.9f, 31.45f}) {
+        Sprite* s = Sprite::create("dark.png");
+        ASSERT_TRUE(s);
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setScale(width / 10.f, 3.f);
+        s->setPosition(x, 85.3f);
+        root->addChild(s);
+        x += width;
+    }
+    auto r = SdlOffscreenRenderer::create(200, 200);
+    ASSERT_TRUE(r);
+    r->beginFrame(kWhite);
+    root->visit(*r, AffineTransform::identity());
+    r->endFrame();
+    for (int px = 62; px < static_cast<int>(x) - 1; ++px) EXPECT_LT(r->readPixel(px, 100).r, 60) << "column " << px;
+}
+
+// Unequal insets: each band of the frame keeps its own thickness on its own
+// side. Bands: top 8 red, bottom 16 blue, left 4 green, right 12 yellow
+// (rows win over columns in the corners), white middle.
+TEST_F(MediaTest, NineSliceKeepsEachInsetOnItsOwnSide) {
+    const Color4B kYellow(255, 255, 0, 255);
+    writePng("bands.png", 40, 40, [&](int x, int y) {
+        if (y < 8) return kRed;
+        if (y >= 24) return kBlue;
+        if (x < 4) return kGreen;
+        if (x >= 28) return kYellow;
+        return kWhite;
+    });
+    Ref<Node> root(Node::create());
+    Scale9Sprite* box = Scale9Sprite::create("bands.png", Rect(), Rect(4, 8, 24, 16));
+    ASSERT_TRUE(box);
+    box->setPreferredSize(Size(120, 100));
+    box->setPosition(100, 100);   // spans 40..160 x 50..150
+    root->addChild(box);
+    auto r = render(root);
+    struct Probe {
+        float x, y;
+        Color4B want;
+        const char* where;
+    } probes[] = {
+        {100, 149.5f, kRed, "just inside the top"},      {100, 143.5f, kRed, "6 below the top"},
+        {100, 140.5f, kWhite, "10 below the top"},       {100, 50.5f, kBlue, "just inside the bottom"},
+        {100, 63.5f, kBlue, "14 above the bottom"},      {100, 68.5f, kWhite, "18 above the bottom"},
+        {40.5f, 100, kGreen, "just inside the left"},    {42.5f, 100, kGreen, "3 in from the left"},
+        {45.5f, 100, kWhite, "6 in from the left"},      {159.5f, 100, kYellow, "just inside the right"},
+        {149.5f, 100, kYellow, "10 in from the right"},  {145.5f, 100, kWhite, "14 in from the right"},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        EXPECT_PIXEL(r, p.x, p.y, p.want);
+    }
+}
+
 TEST_F(MediaTest, LabelInkLiesInsideItsBoundingBox) {
     Ref<Node> root(Node::create());
     Label* label = Label::createWithSystemFont("Hello", "Helvetica-Light", 30);
