@@ -131,6 +131,24 @@ eng::Scene* GameModeConfig::sceneHolding(eng::Node* layer) {
     return scene;
 }
 
+eng::Scene* GameModeConfig::sceneHoldingMode(eng::Node* layer, const char* what) {
+    if (!layer) {
+        eng::logError("%s could not be built", what);
+        return nullptr;
+    }
+    return sceneHolding(layer);
+}
+
+eng::Scene* GameModeConfig::sceneAroundMode(eng::Node* layer, const char* what) {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    if (layer)
+        scene->addChild(layer);
+    else
+        eng::logError("%s could not be built", what);
+    return scene;
+}
+
 void GameModeConfig::registerModeScene(int modeId, SceneFactory factory) { factories()[modeId] = std::move(factory); }
 
 GameModeConfig::SceneFactory GameModeConfig::modeSceneFactory(int modeId) {

@@ -53,6 +53,11 @@ public:
     // A new scene holding `layer` (null when the layer is null), for modes
     // whose factory builds a layer, such as the piano tiles.
     static eng::Scene* sceneHolding(eng::Node* layer);
+    // A mode's createScene() with its layer just built: a new scene holding
+    // it. A layer that could not be built gives one log line naming `what`
+    // and then null (sceneHoldingMode) or a scene without it (sceneAroundMode).
+    static eng::Scene* sceneHoldingMode(eng::Node* layer, const char* what);
+    static eng::Scene* sceneAroundMode(eng::Node* layer, const char* what);
     // The arguments the factory would pass for mode/difficulty; false when
     // the pair builds no scene.
     static bool getModeSceneArgs(int modeId, int difficulty, ModeSceneArgs& args);

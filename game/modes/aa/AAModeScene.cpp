@@ -37,13 +37,7 @@ ModeSceneRegistrar kAARegistrar(AAModeScene::kModeId, [](const ModeSceneArgs&) {
 } // namespace
 
 eng::Scene* AAModeScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (AAModeScene* layer = create())
-        scene->addChild(layer);
-    else
-        eng::logError("the AA mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(), "the AA mode");
 }
 
 AAModeScene* AAModeScene::create() {

@@ -69,29 +69,15 @@ BaoZouModeScene::BlockScales BaoZouModeScene::drawScales(const eng::Size& blockS
     return s;
 }
 
-eng::Scene* BaoZouModeScene::createScene() {
-    BaoZouModeScene* layer = create();
-    if (!layer) {
-        eng::logError("the BaoZou mode could not be built");
-        return nullptr;
-    }
-    return GameModeConfig::sceneHolding(layer);
-}
+eng::Scene* BaoZouModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the BaoZou mode"); }
 
 BaoZouModeScene* BaoZouModeScene::create() {
     return eng::makeObject<BaoZouModeScene>([](BaoZouModeScene* s) { return s->init(); });
 }
 
-BaoZouModeScene::BaoZouModeScene() {
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
-                                                        [this](eng::Object* o) { tobackground(o); });
-}
+BaoZouModeScene::BaoZouModeScene() = default;
 
-BaoZouModeScene::~BaoZouModeScene() {
-    for (auto& row : m_heroRows) row.clear();
-    for (auto& row : m_blockRows) row.clear();
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+BaoZouModeScene::~BaoZouModeScene() = default;
 
 bool BaoZouModeScene::init() {
     if (!BaseGameLayer::init()) return false;
@@ -109,23 +95,8 @@ void BaoZouModeScene::initData() {
     m_chosenHero = m_heroIndex;
     m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
     m_score = 0;
-    m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
-                              eng::Director::getInstance()->getVisibleSize());
+    setUpField("0");
     const eng::Rect& vis = m_visibleRect;
-
-    m_scoreLabel = eng::Label::createWithSystemFont("0", "Helvetica-Light", 90);
-    if (m_scoreLabel) {
-        m_scoreLabel->setTextColor(eng::Color4B(themeColor(), 255));
-        m_scoreLabel->setAnchorPoint(eng::Vec2(1.f, 1.f));
-        m_scoreLabel->setPosition(eng::Vec2(vis.getMaxX() - 8.f, vis.getMaxY() - 6.f));
-        addChild(m_scoreLabel, 0);
-    }
-
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     m_lanes = LaneGeometry::classic(m_laneCount, vis);
     m_laneY = m_lanes.laneYs();
     LaneArt::addLaneLines(this, m_lanes, 0);
@@ -134,6 +105,15 @@ void BaoZouModeScene::initData() {
     m_blockSize = eng::Size(static_cast<float>(m_reference.width * 1.8), static_cast<float>(m_reference.height * 1.2));
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame");
+}
+
+eng::Label* BaoZouModeScene::makeScoreLabel(const std::string& score) {
+    eng::Label* label = eng::Label::createWithSystemFont(score, "Helvetica-Light", 90);
+    if (!label) return nullptr;
+    label->setTextColor(eng::Color4B(themeColor(), 255));
+    label->setAnchorPoint(eng::Vec2(1.f, 1.f));
+    label->setPosition(eng::Vec2(m_visibleRect.getMaxX() - 8.f, m_visibleRect.getMaxY() - 6.f));
+    return label;
 }
 
 void BaoZouModeScene::runLater(float seconds, std::function<void()> work) {
@@ -364,29 +344,10 @@ void BaoZouModeScene::cross(int lane, size_t index) {
 // ---- Touches and jumps -------------------------------------------------------------
 
 void BaoZouModeScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
-    for (eng::Touch* touch : touches) {
-        const eng::Vec2 p = touch->getLocation();
-        for (int lane = 0; lane < m_laneCount; ++lane) {
-            const auto& row = m_heroRows[static_cast<size_t>(lane)];
-            if (row.empty() || row.front()->getTag() != LaneRules::kTagStanding) continue;
-            if (!m_lanes.laneBand(lane).containsPoint(p)) continue;
-            if (touchInHeroIndex(lane)) break;
-        }
-    }
+    jumpTappedRows(touches, m_heroRows, [this](int lane) { return touchInHeroIndex(lane); });
 }
 
-bool BaoZouModeScene::touchInHeroIndex(int lane) {
-    if (lane < 0 || lane >= m_laneCount) {
-        eng::logWarning("no lane %d to jump in", lane);
-        return false;
-    }
-    const auto& row = m_heroRows[static_cast<size_t>(lane)];
-    if (row.empty()) return false;
-    if (m_isMixed) m_heroIndex = laneHero(lane);
-    if (!LaneRules::startRowJump(row, m_laneY[static_cast<size_t>(lane)], m_laneCount, m_heroIndex)) return false;
-    state()->playEffect(eng::formatString("%d.mp3", lane + 1));
-    return true;
-}
+bool BaoZouModeScene::touchInHeroIndex(int lane) { return jumpLaneRow(m_heroRows, m_laneHero, lane); }
 
 // ---- Hits and coins ----------------------------------------------------------------
 
@@ -405,9 +366,7 @@ void BaoZouModeScene::checkHit() {
 }
 
 void BaoZouModeScene::crash(eng::Sprite* hero) {
-    state()->playEffect("crash.mp3");
-    doPause();
-    LaneArt::crashBurst(this, hero->getPosition());
+    startCrash(hero);
     handOffDeath(static_cast<float>(m_score));
 }
 
@@ -435,13 +394,4 @@ void BaoZouModeScene::checkConis() {
             LaneArt::collectCoin(this, m_coin);
             return;
         }
-}
-
-eng::Sprite* BaoZouModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
-                                                                float, float) {
-    return runart::frameSprite(frameName);
-}
-
-void BaoZouModeScene::tobackground(eng::Object*) {
-    // Only an online match forfeits on leaving the app; this mode has none.
 }

@@ -15,22 +15,11 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/run/BaseGameLayer.h"
-#include "game/run/LaneGeometry.h"
+#include "game/run/LaneModeScene.h"
 
-namespace eng {
-class Event;
-class Label;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
-}
-
-class BaoZouModeScene : public BaseGameLayer {
+class BaoZouModeScene : public LaneModeScene {
 public:
     static constexpr int kModeId = 100004;
-    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     static constexpr float kHeroStep = 3.32f;       // points a frame
     static constexpr float kHeroDelay = 1.f;        // from a cycle's blocks to its hero
     static constexpr float kGrowSeconds = 0.9f;
@@ -64,25 +53,16 @@ public:
     bool touchInHeroIndex(int lane);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void updateHeroBlinkAction();
-    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
-                                                   bool flag, float a, float b);
-    void toResume(eng::Object* sender) {}
-    void tobackground(eng::Object* sender);
+    // The score in the system font, larger than the other lane modes'.
+    eng::Label* makeScoreLabel(const std::string& score) override;
 
-    // The run's state, in declaration order.
-    int m_laneCount = 0;
-    bool m_isMatchOver = false;
-    int m_heroIndex = 0;
-    eng::Label* m_scoreLabel = nullptr;   // child
-    eng::Rect m_visibleRect;
+    // The run's state, in declaration order (the lane modes' common state
+    // is in LaneModeScene).
     std::array<eng::Size, kMaxLanes> m_heroSizes{};
-    std::array<float, kMaxLanes + 1> m_laneY{};
     int m_score = 0;
-    std::array<std::vector<eng::Ref<eng::Sprite>>, kMaxLanes> m_heroRows;
+    LaneRows m_heroRows;
     std::array<std::vector<eng::Ref<eng::Scale9Sprite>>, kMaxLanes> m_blockRows;
-    eng::Sprite* m_coin = nullptr;   // child, or null
 
-    const LaneGeometry& lanes() const { return m_lanes; }
     // The reference hero frame's size (w0, h0) and a block's full size.
     const eng::Size& reference() const { return m_reference; }
     const eng::Size& blockSize() const { return m_blockSize; }
@@ -97,8 +77,6 @@ private:
     void crash(eng::Sprite* hero);
     void runLater(float seconds, std::function<void()> work);
 
-    LaneGeometry m_lanes;
-    bool m_isMixed = false;
     int m_chosenHero = 0;   // the stored hero; m_heroIndex follows the mixed rows
     eng::Size m_reference;
     eng::Size m_blockSize;

@@ -62,14 +62,7 @@ ModeSceneRegistrar kChuanYueRegistrar(ChuanYueModeScene::kModeId,
 
 } // namespace
 
-eng::Scene* ChuanYueModeScene::createScene() {
-    ChuanYueModeScene* layer = create();
-    if (!layer) {
-        eng::logError("the ChuanYue mode could not be built");
-        return nullptr;
-    }
-    return GameModeConfig::sceneHolding(layer);
-}
+eng::Scene* ChuanYueModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the ChuanYue mode"); }
 
 ChuanYueModeScene* ChuanYueModeScene::create() {
     return eng::makeObject<ChuanYueModeScene>([](ChuanYueModeScene* s) { return s->init(); });

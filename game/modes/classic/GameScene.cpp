@@ -53,14 +53,7 @@ LaneSpawner::Rules onlineRules(int laneCount) {
 
 } // namespace
 
-eng::Scene* GameScene::createScene() {
-    GameScene* layer = create();
-    if (!layer) {
-        eng::logError("the classic lane runner could not be built");
-        return nullptr;
-    }
-    return GameModeConfig::sceneHolding(layer);
-}
+eng::Scene* GameScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the classic lane runner"); }
 
 GameScene* GameScene::create() {
     return eng::makeObject<GameScene>([](GameScene* s) { return s->init(); });
@@ -68,7 +61,6 @@ GameScene* GameScene::create() {
 
 GameScene::GameScene() {
     eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
-    nc->addObserver(this, kNotifyToBackground, [this](eng::Object* o) { tobackground(o); });
     m_isOnline = state()->m_curMode == kOnlineMode;
     if (!m_isOnline) return;
     nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
@@ -78,13 +70,7 @@ GameScene::GameScene() {
     nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
 }
 
-GameScene::~GameScene() {
-    // The rows hold their sprites; the layer drops its observers here too,
-    // before the frame's destructor does the same.
-    for (auto& row : m_heroRows) row.clear();
-    for (auto& row : m_blockRows) row.clear();
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+GameScene::~GameScene() = default;
 
 bool GameScene::init() {
     if (!BaseGameLayer::init()) return false;
@@ -133,18 +119,8 @@ void GameScene::initData() {
     m_useTime = 0.0;
     m_isReverseRun = !m_isOnline && store->getBoolForKey(kKeyReverseRun, false);
 
-    m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
-                              eng::Director::getInstance()->getVisibleSize());
+    setUpField("0.0");
     const eng::Rect& vis = m_visibleRect;
-
-    m_scoreLabel = LaneArt::scoreLabel("0.0", vis);
-    if (m_scoreLabel) addChild(m_scoreLabel, 0);
-
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     chooseHeroes();
     m_lanes = LaneGeometry::classic(m_laneCount, vis);
     m_laneY = m_lanes.laneYs();
@@ -283,30 +259,10 @@ bool GameScene::movingObjects() {
 void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
     // A match can end without pausing the field; its heroes stay put then.
     if (m_isGameOver) return;
-    for (eng::Touch* touch : touches) {
-        const eng::Vec2 p = touch->getLocation();
-        for (int i = 0; i < m_laneCount; ++i) {
-            if (!isLocalLane(i)) continue;
-            const auto& row = m_heroRows[static_cast<size_t>(i)];
-            if (row.empty() || row.front()->getTag() != LaneRules::kTagStanding) continue;
-            if (!m_lanes.laneBand(i).containsPoint(p)) continue;
-            if (touchInHeroIndex(i)) break;
-        }
-    }
+    jumpTappedRows(touches, m_heroRows, [this](int lane) { return isLocalLane(lane) && touchInHeroIndex(lane); });
 }
 
-bool GameScene::touchInHeroIndex(int lane) {
-    if (lane < 0 || lane >= m_laneCount) {
-        eng::logWarning("no lane %d to jump in", lane);
-        return false;
-    }
-    const auto& row = m_heroRows[static_cast<size_t>(lane)];
-    if (row.empty()) return false;
-    if (m_isMixed) m_heroIndex = laneHero(lane);
-    if (!LaneRules::startRowJump(row, m_laneY[static_cast<size_t>(lane)], m_laneCount, m_heroIndex)) return false;
-    state()->playEffect(eng::formatString("%d.mp3", lane + 1));
-    return true;
-}
+bool GameScene::touchInHeroIndex(int lane) { return jumpLaneRow(m_heroRows, m_laneHero, lane); }
 
 // ---- Hits and coins ----------------------------------------------------------------
 
@@ -326,9 +282,7 @@ void GameScene::checkHit() {
 }
 
 void GameScene::crash(eng::Sprite* hero) {
-    state()->playEffect("crash.mp3");
-    doPause();
-    LaneArt::crashBurst(this, hero->getPosition());
+    startCrash(hero);
     if (m_isOnline) handOffDeath([this] { MatchEnding::localCrash(this, m_isMatchOver, m_useTime); });
     else handOffDeath(static_cast<float>(m_useTime));
 }
@@ -354,11 +308,6 @@ void GameScene::addCoins(const eng::Vec2& position) {
                                                  : position.x - cw - 8.f * cw * eng::randomFraction();
     coin->setPosition(eng::Vec2(x, position.y + size.height / 2.f));
     m_coin = coin;
-}
-
-eng::Sprite* GameScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
-                                                          float, float) {
-    return runart::frameSprite(frameName);
 }
 
 void GameScene::tobackground(eng::Object*) {

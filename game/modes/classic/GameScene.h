@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/run/BaseGameLayer.h"
-#include "game/run/LaneGeometry.h"
+#include "game/run/LaneModeScene.h"
 #include "game/run/LaneSpawner.h"
 
-namespace eng {
-class Event;
-class Label;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
-}
-
-class GameScene : public BaseGameLayer {
+class GameScene : public LaneModeScene {
 public:
     static constexpr int kModeId = 100001;
-    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     static constexpr int kOnlineMode = 0;
 
     static eng::Scene* createScene();
@@ -57,10 +46,7 @@ public:
     bool touchInHeroIndex(int lane);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void updateHeroBlinkAction();
-    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
-                                                   bool flag, float a, float b);
-    void toResume(eng::Object* sender) {}
-    void tobackground(eng::Object* sender);
+    void tobackground(eng::Object* sender) override;
 
     // The online match's receivers.
     void MatchStarted(eng::Object* payload);
@@ -69,21 +55,14 @@ public:
     void MatchGameOver(eng::Object* payload);
     void MatchMessage(eng::Object* payload);
 
-    // The run's state, in declaration order.
-    int m_laneCount = 0;
-    bool m_isMatchOver = false;
+    // The run's state, in declaration order (the lane modes' common state
+    // is in LaneModeScene).
     bool m_isReverseRun = false;
-    int m_heroIndex = 0;
-    eng::Label* m_scoreLabel = nullptr;   // child
-    eng::Rect m_visibleRect;
     std::array<eng::Size, kMaxLanes> m_heroSizes{};
-    std::array<float, kMaxLanes + 1> m_laneY{};
     double m_useTime = 0.0;
-    std::array<std::vector<eng::Ref<eng::Sprite>>, kMaxLanes> m_heroRows;
+    LaneRows m_heroRows;
     std::array<std::vector<eng::Ref<eng::Scale9Sprite>>, kMaxLanes> m_blockRows;
-    eng::Sprite* m_coin = nullptr;        // child, or null
 
-    const LaneGeometry& lanes() const { return m_lanes; }
     const LaneSpawner& spawner() const { return m_spawner; }
     // The 0-based hero whose rules apply in a lane: the lane's hero of the
     // mixed line-up, or the chosen hero.
@@ -103,9 +82,7 @@ private:
     int rowLength() const;
 
     bool m_isOnline = false;
-    LaneGeometry m_lanes;
     LaneSpawner m_spawner;
-    bool m_isMixed = false;
     std::array<int, kMaxLanes> m_laneHero{};
     eng::Size m_blockMin, m_blockMax;   // from the reference hero frame
 };

@@ -48,29 +48,15 @@ ModeSceneRegistrar kEscapeRegistrar(EscapeModeScene::kModeId,
 
 } // namespace
 
-eng::Scene* EscapeModeScene::createScene() {
-    EscapeModeScene* layer = create();
-    if (!layer) {
-        eng::logError("the Escape mode could not be built");
-        return nullptr;
-    }
-    return GameModeConfig::sceneHolding(layer);
-}
+eng::Scene* EscapeModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the Escape mode"); }
 
 EscapeModeScene* EscapeModeScene::create() {
     return eng::makeObject<EscapeModeScene>([](EscapeModeScene* s) { return s->init(); });
 }
 
-EscapeModeScene::EscapeModeScene() {
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
-                                                        [this](eng::Object* o) { tobackground(o); });
-}
+EscapeModeScene::EscapeModeScene() = default;
 
-EscapeModeScene::~EscapeModeScene() {
-    m_heroRows.clear();
-    m_blocks.clear();
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+EscapeModeScene::~EscapeModeScene() = default;
 
 bool EscapeModeScene::init() {
     if (!BaseGameLayer::init()) return false;
@@ -94,16 +80,7 @@ void EscapeModeScene::initData() {
     m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
     m_score = 0;
 
-    m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
-                              eng::Director::getInstance()->getVisibleSize());
-    m_scoreLabel = LaneArt::scoreLabel("0", m_visibleRect);
-    if (m_scoreLabel) addChild(m_scoreLabel, 0);
-
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
+    setUpField("0");
     m_lanes = LaneGeometry::escape(m_laneCount, m_visibleRect);
     m_laneY = m_lanes.laneYs();
     const eng::Size reference = runart::frameSize(kReferenceFrame);
@@ -450,9 +427,7 @@ void EscapeModeScene::checkHit() {
 }
 
 void EscapeModeScene::crash(eng::Sprite* hero) {
-    state()->playEffect("crash.mp3");
-    doPause();
-    LaneArt::crashBurst(this, hero->getPosition());
+    startCrash(hero);
     handOffDeath(static_cast<float>(m_score));
 }
 
@@ -473,13 +448,4 @@ void EscapeModeScene::checkConis() {
             LaneArt::collectCoin(this, m_coin);
             return;
         }
-}
-
-eng::Sprite* EscapeModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
-                                                                float, float) {
-    return runart::frameSprite(frameName);
-}
-
-void EscapeModeScene::tobackground(eng::Object*) {
-    // Only an online match forfeits on leaving the app; this mode has none.
 }

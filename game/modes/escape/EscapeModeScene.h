@@ -18,22 +18,11 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/run/BaseGameLayer.h"
-#include "game/run/LaneGeometry.h"
+#include "game/run/LaneModeScene.h"
 
-namespace eng {
-class Event;
-class Label;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
-}
-
-class EscapeModeScene : public BaseGameLayer {
+class EscapeModeScene : public LaneModeScene {
 public:
     static constexpr int kModeId = 100003;
-    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     // Heroes and blocks move this far a frame (times the speed factor).
     static constexpr float kStep = 4.15f;
     static constexpr float kEntryOffset = 180.f;   // the block column, from the visible left
@@ -61,38 +50,26 @@ public:
     int touchInHeroIndex(int row);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void updateHeroBlinkAction();
-    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
-                                                   bool flag, float a, float b);
-    void toResume(eng::Object* sender) {}
-    void tobackground(eng::Object* sender);
 
     // How far along its path a hero row (by its hero) or a block has come,
     // in the coarse measure the spawners use.
     float rowPathPosition(const eng::Node* hero) const;
     float blockPathPosition(const eng::Node* block) const;
 
-    // The run's state, in declaration order.
-    int m_laneCount = 0;
+    // The run's state, in declaration order (the lane modes' common state
+    // is in LaneModeScene).
     int m_speedFactor = 1;
-    bool m_isMatchOver = false;
-    int m_heroIndex = 0;
-    eng::Label* m_scoreLabel = nullptr;   // child
-    eng::Rect m_visibleRect;
     std::vector<eng::Size> m_rowSizes;
-    std::array<float, kMaxLanes + 1> m_laneY{};
     float m_rowGap = 0.f;
     float m_blockGap = 0.f;
     float m_entryX = 0.f;
     int m_score = 0;
     std::vector<std::vector<eng::Ref<eng::Sprite>>> m_heroRows;   // oldest first; each rear to front
     std::vector<eng::Ref<eng::Scale9Sprite>> m_blocks;            // oldest first
-    eng::Sprite* m_coin = nullptr;                                 // child, or null
 
     // The 0-based hero of each row, in the order of m_heroRows: the hero it
     // was built of, whose probes and jump height apply to it.
     std::vector<int> m_rowHeroes;
-
-    const LaneGeometry& lanes() const { return m_lanes; }
 
 private:
     void buildField();
@@ -102,8 +79,6 @@ private:
     float step() const;
     float laneStep() const { return m_laneY[1] - m_laneY[0]; }
 
-    LaneGeometry m_lanes;
-    bool m_isMixed = false;
     int m_chosenHero = 0;   // the stored hero; m_heroIndex follows the mixed rows
     eng::Size m_blockMin, m_blockMax;   // from the reference hero frame
 };

@@ -93,13 +93,7 @@ const std::vector<std::string>& G2048Play::proverbs() {
 }
 
 eng::Scene* G2048Play::createScene(int target) {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (G2048Play* layer = create(target))
-        scene->addChild(layer);
-    else
-        eng::logError("the 2048 mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(target), "the 2048 mode");
 }
 
 G2048Play* G2048Play::create(int target) {

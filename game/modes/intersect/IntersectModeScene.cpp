@@ -38,13 +38,7 @@ eng::Rect visibleRect() {
 } // namespace
 
 eng::Scene* IntersectModeScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (IntersectModeScene* layer = create())
-        scene->addChild(layer);
-    else
-        eng::logError("the Intersect mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(), "the Intersect mode");
 }
 
 IntersectModeScene* IntersectModeScene::create() {

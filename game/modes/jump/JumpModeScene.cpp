@@ -69,13 +69,7 @@ ModeSceneRegistrar kJumpRegistrar(JumpModeScene::kModeId, [](const ModeSceneArgs
 } // namespace
 
 eng::Scene* JumpModeScene::createScene(int jumpers, float rotSeconds) {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (JumpModeScene* layer = create(jumpers, rotSeconds))
-        scene->addChild(layer);
-    else
-        eng::logError("the Jump mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(jumpers, rotSeconds), "the Jump mode");
 }
 
 JumpModeScene* JumpModeScene::create(int jumpers, float rotSeconds) {

@@ -40,13 +40,7 @@ ModeSceneRegistrar kLoopRegistrar(LoopModeScene::kModeId, [](const ModeSceneArgs
 } // namespace
 
 eng::Scene* LoopModeScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (LoopModeScene* layer = create())
-        scene->addChild(layer);
-    else
-        eng::logError("the Loop mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(), "the Loop mode");
 }
 
 LoopModeScene* LoopModeScene::create() {

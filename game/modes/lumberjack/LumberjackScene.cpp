@@ -49,13 +49,7 @@ ModeSceneRegistrar kLumberjackRegistrar(LumberjackScene::kModeId,
 } // namespace
 
 eng::Scene* LumberjackScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (LumberjackScene* layer = create())
-        scene->addChild(layer);
-    else
-        eng::logError("the Lumberjack mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(), "the Lumberjack mode");
 }
 
 LumberjackScene* LumberjackScene::create() {

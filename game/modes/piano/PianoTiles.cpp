@@ -43,13 +43,7 @@ ModeSceneRegistrar kPianoRegistrar(PianoTiles::kModeId,
 } // namespace
 
 eng::Scene* PianoTiles::createScene(ModeDef def) {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (PianoTiles* layer = create(def))
-        scene->addChild(layer);
-    else
-        eng::logError("the piano tiles could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(def), "the piano tiles");
 }
 
 PianoTiles* PianoTiles::create(ModeDef def) {

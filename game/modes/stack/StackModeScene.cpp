@@ -61,13 +61,7 @@ ModeSceneRegistrar kStackRegistrar(StackModeScene::kModeId,
 } // namespace
 
 eng::Scene* StackModeScene::createScene(float legSeconds) {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (StackModeScene* layer = create(legSeconds))
-        scene->addChild(layer);
-    else
-        eng::logError("the Stack mode could not be built");
-    return scene;
+    return GameModeConfig::sceneAroundMode(create(legSeconds), "the Stack mode");
 }
 
 StackModeScene* StackModeScene::create(float legSeconds) {

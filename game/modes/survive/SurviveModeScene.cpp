@@ -55,14 +55,7 @@ MatchSceneRegistrar kOnline(MatchScenes::kSurviveMatch, [] { return SurviveModeS
 
 } // namespace
 
-eng::Scene* SurviveModeScene::createScene() {
-    SurviveModeScene* layer = create();
-    if (!layer) {
-        eng::logError("the Survive mode could not be built");
-        return nullptr;
-    }
-    return GameModeConfig::sceneHolding(layer);
-}
+eng::Scene* SurviveModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the Survive mode"); }
 
 SurviveModeScene* SurviveModeScene::create() {
     return eng::makeObject<SurviveModeScene>([](SurviveModeScene* s) { return s->init(); });
@@ -70,9 +63,8 @@ SurviveModeScene* SurviveModeScene::create() {
 
 SurviveModeScene::SurviveModeScene() {
     m_isOnline = state()->m_curMode == kOnlineModeId;
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
-    nc->addObserver(this, kNotifyToBackground, [this](eng::Object* o) { tobackground(o); });
     if (!m_isOnline) return;
+    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
     nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
     nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
     nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
@@ -81,11 +73,7 @@ SurviveModeScene::SurviveModeScene() {
     nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
 }
 
-SurviveModeScene::~SurviveModeScene() {
-    m_heroes.clear();
-    for (auto& row : m_blockRows) row.clear();
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+SurviveModeScene::~SurviveModeScene() = default;
 
 bool SurviveModeScene::init() {
     if (!BaseGameLayer::init()) return false;
@@ -100,17 +88,8 @@ bool SurviveModeScene::init() {
 void SurviveModeScene::initData() {
     m_heroIndex = m_isOnline ? MatchMessages::localHero() : LaneArt::storedHero();
     m_useTime = 0.0;
-    m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
-                              eng::Director::getInstance()->getVisibleSize());
+    setUpField("0");
     const eng::Rect& vis = m_visibleRect;
-    m_scoreLabel = LaneArt::scoreLabel("0", vis);
-    if (m_scoreLabel) addChild(m_scoreLabel, 0);
-
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-    m_laneCount = LaneGeometry::laneCountFor(state()->m_curDifficulty);
     const int heroLane = static_cast<int>(eng::arc4random() % static_cast<uint32_t>(m_laneCount));
 
     m_lanes = LaneGeometry::survive(m_laneCount, vis);
@@ -362,9 +341,7 @@ void SurviveModeScene::checkHit() {
 }
 
 void SurviveModeScene::crash(eng::Sprite* hero) {
-    state()->playEffect("crash.mp3");
-    doPause();
-    LaneArt::crashBurst(this, hero->getPosition());
+    startCrash(hero);
     handOffDeath([this] { endOfLife(); });
 }
 
@@ -502,11 +479,6 @@ void SurviveModeScene::helpMoved(int lane) {
 }
 
 // ---- Rest --------------------------------------------------------------------------
-
-eng::Sprite* SurviveModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
-                                                                 float, float) {
-    return runart::frameSprite(frameName);
-}
 
 void SurviveModeScene::tobackground(eng::Object*) {
     // Leaving the app forfeits only an online match; an offline run pauses

@@ -18,27 +18,19 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/run/BaseGameLayer.h"
-#include "game/run/LaneGeometry.h"
+#include "game/run/LaneModeScene.h"
 #include "game/run/LaneSpawner.h"
 
 namespace eng {
-class Event;
-class Label;
 class Node;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 class HeroMode;
 
-class SurviveModeScene : public BaseGameLayer {
+class SurviveModeScene : public LaneModeScene {
 public:
     static constexpr int kModeId = 100002;
     static constexpr int kOnlineModeId = 100;
-    static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     static constexpr int kTagHelp = 102;
     static constexpr int kTagHelpText = 103;
     static constexpr int kZHero = 1;
@@ -69,10 +61,7 @@ public:
     void showHelp();
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void updateHeroBlinkAction();
-    eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
-                                                   bool flag, float a, float b);
-    void toResume(eng::Object* sender) {}
-    void tobackground(eng::Object* sender);
+    void tobackground(eng::Object* sender) override;
 
     // The online match's receivers. A message for a lane outside the field
     // is ignored (logged).
@@ -96,23 +85,16 @@ public:
     // match ends (the local player lost) unless it has already.
     void endOfLife();
     float blockGap(int lane) const { return m_spawner.gap(lane); }
-    const LaneGeometry& lanes() const { return m_lanes; }
     bool isRunning() const;
 
-    // The run's state, in declaration order.
+    // The run's state, in declaration order (the lane modes' common state
+    // is in LaneModeScene).
     int m_helpStep = -1;
     int m_helpLane = 0;
-    int m_laneCount = 0;
-    bool m_isMatchOver = false;
-    int m_heroIndex = 0;
-    eng::Label* m_scoreLabel = nullptr;   // child
-    eng::Rect m_visibleRect;
     std::array<eng::Size, kMaxLanes> m_heroSizes{};
-    std::array<float, kMaxLanes + 1> m_laneY{};
     double m_useTime = 0.0;
     std::vector<eng::Ref<eng::Sprite>> m_heroes;
     std::array<std::vector<eng::Ref<eng::Scale9Sprite>>, kMaxLanes> m_blockRows;
-    eng::Sprite* m_coin = nullptr;   // child, or null
 
 private:
     void startRun();
@@ -127,7 +109,6 @@ private:
     eng::Label* helpText() const;
     void setHelpText(const char* key);
 
-    LaneGeometry m_lanes;
     LaneSpawner m_spawner;
     bool m_isOnline = false;
     bool m_isHelpStepDone = false;

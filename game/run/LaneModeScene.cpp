@@ -1,0 +1,80 @@
+#include "game/run/LaneModeScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/GameKeys.h"
+#include "game/core/SingletonState.h"
+#include "game/run/LaneArt.h"
+#include "game/run/LaneRules.h"
+#include "game/run/RunArt.h"
+
+LaneModeScene::LaneModeScene() {
+    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
+                                                        [this](eng::Object* o) { tobackground(o); });
+}
+
+// The layer drops its observers here, before the frame's destructor does the
+// same, so that nothing reaches a mode whose rows are gone.
+LaneModeScene::~LaneModeScene() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+eng::Sprite* LaneModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
+                                                              float, float) {
+    return runart::frameSprite(frameName);
+}
+
+void LaneModeScene::tobackground(eng::Object*) {}
+
+eng::Label* LaneModeScene::makeScoreLabel(const std::string& score) {
+    return LaneArt::scoreLabel(score, m_visibleRect);
+}
+
+void LaneModeScene::setUpField(const std::string& score) {
+    m_visibleRect = eng::Rect(eng::Director::getInstance()->getVisibleOrigin(),
+                              eng::Director::getInstance()->getVisibleSize());
+    m_scoreLabel = makeScoreLabel(score);
+    if (m_scoreLabel) addChild(m_scoreLabel, 0);
+
+    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    m_laneCount = LaneGeometry::laneCountFor(SingletonState::getInstance()->m_curDifficulty);
+}
+
+void LaneModeScene::startCrash(eng::Sprite* hero) {
+    SingletonState::getInstance()->playEffect("crash.mp3");
+    doPause();
+    LaneArt::crashBurst(this, hero->getPosition());
+}
+
+void LaneModeScene::jumpTappedRows(const std::vector<eng::Touch*>& touches, const LaneRows& rows,
+                                   const std::function<bool(int)>& jump) {
+    for (eng::Touch* touch : touches) {
+        const eng::Vec2 p = touch->getLocation();
+        for (int lane = 0; lane < m_laneCount; ++lane) {
+            const HeroRow& row = rows[static_cast<size_t>(lane)];
+            if (row.empty() || row.front()->getTag() != LaneRules::kTagStanding) continue;
+            if (!m_lanes.laneBand(lane).containsPoint(p)) continue;
+            if (jump(lane)) break;
+        }
+    }
+}
+
+bool LaneModeScene::jumpLaneRow(const LaneRows& rows, const std::array<int, kMaxLanes>& laneHeroes, int lane) {
+    if (lane < 0 || lane >= m_laneCount) {
+        eng::logWarning("no lane %d to jump in", lane);
+        return false;
+    }
+    const HeroRow& row = rows[static_cast<size_t>(lane)];
+    if (row.empty()) return false;
+    if (m_isMixed) m_heroIndex = laneHeroes[static_cast<size_t>(lane)];
+    if (!LaneRules::startRowJump(row, m_laneY[static_cast<size_t>(lane)], m_laneCount, m_heroIndex)) return false;
+    SingletonState::getInstance()->playEffect(eng::formatString("%d.mp3", lane + 1));
+    return true;
+}
