@@ -141,23 +141,25 @@ TTF_Font* SdlTextRasterizer::font(const std::string& file, int size, int outline
 bool SdlTextRasterizer::canOpen(const std::string& fontFile) { return font(fontFile, 12, 0) != nullptr; }
 
 SdlTextRasterizer::Line SdlTextRasterizer::makeLine(const std::vector<uint32_t>& cps, size_t begin, size_t end,
-                                                    TTF_Font* main, TTF_Font* fallback, TTF_Font* mainOutline,
-                                                    TTF_Font* fallbackOutline) {
+                                                    const std::vector<TTF_Font*>& fonts,
+                                                    const std::vector<TTF_Font*>& outlines) {
+    // The font that inks one character: the main font when it has the glyph
+    // (and always for ASCII), else the first fallback that has it.
+    auto fontFor = [&](uint32_t cp) -> size_t {
+        if (cp <= 0x7F || TTF_GlyphIsProvided32(fonts[0], cp)) return 0;
+        for (size_t k = 1; k < fonts.size(); ++k)
+            if (fonts[k] && TTF_GlyphIsProvided32(fonts[k], cp)) return k;
+        return 0;
+    };
     Line line;
     size_t i = begin;
     while (i < end) {
-        bool useFallback = fallback && cps[i] > 0x7F && !TTF_GlyphIsProvided32(main, cps[i]) &&
-                           TTF_GlyphIsProvided32(fallback, cps[i]);
+        size_t which = fontFor(cps[i]);
         size_t j = i + 1;
-        while (j < end) {
-            bool fb = fallback && cps[j] > 0x7F && !TTF_GlyphIsProvided32(main, cps[j]) &&
-                      TTF_GlyphIsProvided32(fallback, cps[j]);
-            if (fb != useFallback) break;
-            ++j;
-        }
+        while (j < end && fontFor(cps[j]) == which) ++j;
         Run run;
-        run.font = useFallback ? fallback : main;
-        run.outlineFont = useFallback ? fallbackOutline : mainOutline;
+        run.font = fonts[which];
+        run.outlineFont = outlines[which];
         run.utf8 = encodeUtf8(cps, i, j);
         int w = 0, h = 0;
         TTF_SizeUTF8(run.font, run.utf8.c_str(), &w, &h);
@@ -174,10 +176,14 @@ SdlTextRasterizer::Layout SdlTextRasterizer::layout(const std::string& text, con
     int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
     TTF_Font* main = font(style.fontFile, size, 0);
     if (!main) return out;
-    TTF_Font* fallback = style.fallbackFontFile.empty() ? nullptr : font(style.fallbackFontFile, size, 0);
-    TTF_Font* mainOutline = style.outlineSize > 0 ? font(style.fontFile, size, style.outlineSize) : nullptr;
-    TTF_Font* fallbackOutline =
-        style.outlineSize > 0 && fallback ? font(style.fallbackFontFile, size, style.outlineSize) : nullptr;
+    std::vector<TTF_Font*> fonts{main}, outlines{style.outlineSize > 0 ? font(style.fontFile, size, style.outlineSize) : nullptr};
+    for (const std::string& file : style.fallbackFontFiles) {
+        if (file.empty() || file == style.fontFile) continue;
+        TTF_Font* f = font(file, size, 0);
+        if (!f) continue;
+        fonts.push_back(f);
+        outlines.push_back(style.outlineSize > 0 ? font(file, size, style.outlineSize) : nullptr);
+    }
 
     out.pad = std::max(0, style.outlineSize);
     if (style.shadow) {
@@ -189,7 +195,7 @@ SdlTextRasterizer::Layout SdlTextRasterizer::layout(const std::string& text, con
                           : 0.f;
 
     std::vector<uint32_t> cps = decodeUtf8(text);
-    auto lineOf = [&](size_t b, size_t e) { return makeLine(cps, b, e, main, fallback, mainOutline, fallbackOutline); };
+    auto lineOf = [&](size_t b, size_t e) { return makeLine(cps, b, e, fonts, outlines); };
     auto trimmedEnd = [&](size_t b, size_t e) {
         while (e > b && isSpace(cps[e - 1])) --e;
         return e;
@@ -235,15 +241,15 @@ SdlTextRasterizer::Layout SdlTextRasterizer::layout(const std::string& text, con
         paraStart = k + 1;
     }
 
-    bool usedFallback = false;
-    for (const Line& l : out.lines)
-        for (const Run& r : l.runs) usedFallback |= r.font == fallback && fallback;
+    // A line that borrows glyphs from a taller fallback grows to hold them.
     out.lineHeight = TTF_FontLineSkip(main);
     out.ascent = TTF_FontAscent(main);
-    if (usedFallback) {
-        out.lineHeight = std::max(out.lineHeight, TTF_FontLineSkip(fallback));
-        out.ascent = std::max(out.ascent, TTF_FontAscent(fallback));
-    }
+    for (const Line& l : out.lines)
+        for (const Run& r : l.runs)
+            if (r.font != main) {
+                out.lineHeight = std::max(out.lineHeight, TTF_FontLineSkip(r.font));
+                out.ascent = std::max(out.ascent, TTF_FontAscent(r.font));
+            }
 
     int widest = 0;
     for (const Line& l : out.lines) widest = std::max(widest, l.width);

@@ -55,8 +55,10 @@ private:
     SdlTextRasterizer() = default;
     TTF_Font* font(const std::string& file, int size, int outline);
     Layout layout(const std::string& text, const TextStyle& style);
-    Line makeLine(const std::vector<uint32_t>& cps, size_t begin, size_t end, TTF_Font* main, TTF_Font* fallback,
-                  TTF_Font* mainOutline, TTF_Font* fallbackOutline);
+    // fonts[0] is the main font, the rest its fallbacks in order; outlines
+    // holds their outlined twins (null where there is no outline).
+    Line makeLine(const std::vector<uint32_t>& cps, size_t begin, size_t end, const std::vector<TTF_Font*>& fonts,
+                  const std::vector<TTF_Font*>& outlines);
 
     bool m_ready = false;
     bool m_failed = false;

@@ -1,6 +1,7 @@
 #pragma once
 // How a run of system-font text is to be laid out and inked.
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -12,7 +13,8 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 struct TextStyle {
     std::string fontFile;          // TTF/TTC file (full path)
-    std::string fallbackFontFile;  // used per glyph where the main font has none; may be empty
+    // Tried in order, per glyph, where the main font has none; may be empty.
+    std::vector<std::string> fallbackFontFiles;
     float fontSize = 12.f;         // points = pixels
     Color4B color = Color4B::WHITE;
     // Box: 0 means "fit the text" on that axis; a width wraps the lines.

@@ -18,6 +18,26 @@ namespace {
 
 const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kSansFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// The system fonts the game asks for by name, and the installed face each
+// stands for unless the settings name another: one with Helvetica's
+// metrics, which the layouts were measured with.
+struct NamedFont {
+    const char* name;
+    const char* file;
+};
+constexpr NamedFont kNamedFonts[] = {
+    {"Helvetica-Light", kSansFont},
+    {"Helvetica", kSansFont},
+    {"Arial", kSansFont},
+};
+
+const char* namedFontDefault(const std::string& fontName) {
+    for (const NamedFont& f : kNamedFonts)
+        if (fontName == f.name) return f.file;
+    return "";
+}
 
 bool looksLikeFontFile(const std::string& name) {
     auto ends = [&](const char* ext) { return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0; };
@@ -29,9 +49,15 @@ std::string existingFile(const std::string& name) {
     return FileUtils::getInstance()->fullPathForFilename(name);
 }
 
-std::string fallbackFontFile() {
-    std::string f = existingFile(Settings::getInstance()->getString("font.fallback", kFallbackFont));
-    return f.empty() ? existingFile(kFallbackFont) : f;
+// Where the main font has no glyph: DejaVu Sans (wide symbol coverage), then
+// the CJK font.
+std::vector<std::string> fallbackFontFiles() {
+    std::string cjk = existingFile(Settings::getInstance()->getString("font.fallback", kFallbackFont));
+    if (cjk.empty()) cjk = existingFile(kFallbackFont);
+    std::vector<std::string> out;
+    if (std::string dejavu = existingFile(kDefaultFont); !dejavu.empty()) out.push_back(dejavu);
+    if (!cjk.empty()) out.push_back(cjk);
+    return out;
 }
 
 // Missing bitmap glyphs are reported once per font and character.
@@ -43,12 +69,14 @@ void reportMissingGlyph(const BitmapFont* font, uint32_t cp) {
 } // namespace
 
 std::string Label::fontFileFor(const std::string& fontName) {
-    std::string mapped = Settings::getInstance()->getString("font." + fontName, "");
+    std::string mapped = Settings::getInstance()->getString("font." + fontName, namedFontDefault(fontName));
     if (!mapped.empty()) {
         std::string path = existingFile(mapped);
         if (!path.empty()) return path;
-        logWarning("Label: font file \"%s\" for \"%s\" not found; using the default font", mapped.c_str(),
-                   fontName.c_str());
+        static std::set<std::string> told;
+        if (told.insert(fontName + "\n" + mapped).second)
+            logWarning("Label: font file \"%s\" for \"%s\" not found; using the default font", mapped.c_str(),
+                       fontName.c_str());
     } else if (looksLikeFontFile(fontName)) {
         std::string path = existingFile(fontName);
         if (!path.empty()) return path;
@@ -108,7 +136,7 @@ bool Label::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     m_style.fontFile = kDefaultFont;
-    m_style.fallbackFontFile = fallbackFontFile();
+    m_style.fallbackFontFiles = fallbackFontFiles();
     return true;
 }
 

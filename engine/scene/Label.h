@@ -1,7 +1,8 @@
 #pragma once
 // Text on screen, in a system font (a TTF file the font name maps to through
-// the settings "font.<name>", DejaVu Sans by default, with a CJK fallback
-// font for glyphs the main font lacks) or in a bitmap font (.fnt). Size,
+// the settings "font.<name>": Liberation Sans for the Helvetica and Arial
+// names, DejaVu Sans for any other; DejaVu Sans, then a CJK font, ink the
+// glyphs the main font lacks) or in a bitmap font (.fnt). Size,
 // box dimensions with word wrap, alignment, line breaks, outline, shadow
 // and text colour; the node colour tints the whole. The content size is the
 // box the text occupies; system-font text is inked into a texture again only

@@ -137,12 +137,48 @@ TEST_F(LabelTest, TextColourIsBakedAndNodeColourTints) {
 }
 
 TEST_F(LabelTest, FontNamesMapThroughSettings) {
-    EXPECT_EQ(Label::fontFileFor("Helvetica-Light"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The game's font names stand for Helvetica's metrics; any other name
+    // gets the default face.
+    for (const char* name : {"Helvetica-Light", "Helvetica", "Arial"}) EXPECT_EQ(Label::fontFileFor(name), sans) << name;
+    EXPECT_EQ(Label::fontFileFor("Courier"), dejavu);
     Settings::getInstance()->set("font.Arial", kCjkFont);
     EXPECT_EQ(Label::fontFileFor("Arial"), kCjkFont);
     Settings::getInstance()->set("font.Arial", "/nowhere/Arial.ttf");
-    EXPECT_EQ(Label::fontFileFor("Arial"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(Label::fontFileFor("Arial"), dejavu);
     EXPECT_TRUE(harness.logContains("/nowhere/Arial.ttf"));
+}
+
+// The layouts were measured with Helvetica's metrics: the exit question at
+// 45 points is about 643 pixels wide (DejaVu Sans makes it over 720).
+TEST_F(LabelTest, SystemFontsHaveHelveticaWidths) {
+    for (const char* name : {"Helvetica-Light", "Helvetica", "Arial"}) {
+        Label* l = Label::createWithSystemFont("Are you sure you want to leave?", name, 45);
+        ASSERT_TRUE(l);
+        EXPECT_NEAR(l->getContentSize().width, 643.f, 10.f) << name;
+    }
+}
+
+// Glyphs the main face lacks come from DejaVu Sans, then from the CJK font:
+// such a glyph is as wide as in the face that has it (not a missing-glyph box).
+TEST_F(LabelTest, MissingGlyphsFallBackInOrder) {
+    Settings::getInstance()->set("font.OnlyCjk", kCjkFont);
+    struct Case {
+        const char* glyphs;
+        const char* face;   // a font name that inks them itself
+    } cases[] = {
+        {"\u2600\u2764", "Courier"},   // sun and heart: DejaVu Sans has them, the others do not
+        {"\u7ecf\u5178", "OnlyCjk"},   // Chinese
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        Label* borrowed = Label::createWithSystemFont(c.glyphs, "Helvetica", 30);
+        Label* own = Label::createWithSystemFont(c.glyphs, c.face, 30);
+        ASSERT_TRUE(borrowed && own);
+        EXPECT_EQ(borrowed->getContentSize().width, own->getContentSize().width);
+        EXPECT_GT(inkOf(borrowed->getTexture()).count, 40);
+    }
 }
 
 TEST_F(LabelTest, BitmapFontLaysOutGlyphsAndTints) {
