@@ -37,6 +37,9 @@ std::string Options::usage() {
            "  --java-log FILE       every Java call as one JSON line\n"
            "  --remote FILE         remote parameters: a JSON object of name -> text\n"
            "  --out DIR             folder for the script's shots and store dumps with relative names\n"
+           "  --match-service bot|none         the online match's opponent: a desktop bot (default) or nobody\n"
+           "  --leaderboard-service local|none the leaderboards: ranked among local rivals (default) or empty\n"
+           "  --online classic|survive         open the lobby of an online match once the main menu shows\n"
            "  --help                this text\n";
 }
 
@@ -94,6 +97,27 @@ bool Options::parse(const std::vector<std::string>& args, std::string& error) {
                 return false;
             }
             seed = s;
+        } else if (a == "--match-service") {
+            if (!value(v)) return false;
+            if (v != "bot" && v != "none") {
+                error = "--match-service takes bot or none, not '" + v + "'";
+                return false;
+            }
+            matchService = v == "bot";
+        } else if (a == "--leaderboard-service") {
+            if (!value(v)) return false;
+            if (v != "local" && v != "none") {
+                error = "--leaderboard-service takes local or none, not '" + v + "'";
+                return false;
+            }
+            leaderboardService = v == "local";
+        } else if (a == "--online") {
+            if (!value(v)) return false;
+            if (v != "classic" && v != "survive") {
+                error = "--online takes classic or survive, not '" + v + "'";
+                return false;
+            }
+            online = v;
         } else if (a == "--date") {
             if (!value(v)) return false;
             date = parseDate(v);

@@ -25,6 +25,10 @@ struct Options {
     std::optional<eng::LanguageType> language;   // --lang zh|en
     std::optional<uint32_t> seed;                // --seed
     std::optional<std::time_t> date;             // --date, local time
+    // Desktop stand-ins for the outside services.
+    bool matchService = true;                    // --match-service bot|none
+    bool leaderboardService = true;              // --leaderboard-service local|none
+    std::string online;                          // --online classic|survive: straight into the lobby
 
     // Parses argv; false with a one-line message on a bad command line.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -72,8 +72,39 @@ constexpr OpName kOps[] = {
     {"foreground", ScriptOp::Foreground}, {"java", ScriptOp::Java},
     {"remote", ScriptOp::Remote}, {"store", ScriptOp::Store},
     {"shot", ScriptOp::Shot},     {"dump-store", ScriptOp::DumpStore},
-    {"quit", ScriptOp::Quit},
+    {"quit", ScriptOp::Quit},     {"online", ScriptOp::Online},
+    {"notify", ScriptOp::Notify}, {"protect", ScriptOp::Protect},
 };
+
+// K=V words of a notify line; V may be a "quoted text" holding blanks.
+std::string parseFields(const std::string& text, std::vector<std::pair<std::string, std::string>>& out) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        while (i < n && isSpace(text[i])) ++i;
+        if (i >= n) break;
+        const size_t start = i;
+        while (i < n && text[i] != '=' && !isSpace(text[i])) ++i;
+        if (i >= n || text[i] != '=' || i == start)
+            return "bad field '" + text.substr(start, i - start) + "', expected KEY=VALUE";
+        std::string key = text.substr(start, i - start);
+        ++i;
+        std::string value;
+        if (i < n && text[i] == '"') {
+            const size_t close = text.find('"', i + 1);
+            if (close == std::string::npos) return "unclosed quote in the value of " + key;
+            value = text.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (i < n && !isSpace(text[i])) return "text after the quoted value of " + key;
+        } else {
+            const size_t vs = i;
+            while (i < n && !isSpace(text[i])) ++i;
+            value = text.substr(vs, i - vs);
+        }
+        out.emplace_back(std::move(key), std::move(value));
+    }
+    return "";
+}
 
 // Parses one non-empty, non-comment line; answers an error message or "".
 std::string parseLine(const std::string& line, ScriptCommand& cmd) {
@@ -188,6 +219,21 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
         }
         return "unknown store type '" + type + "' (bool int float double string)";
     }
+    case ScriptOp::Online:
+        if (!(err = exact(1, "online classic|survive", w)).empty()) return err;
+        cmd.name = lower(w.words[1]);
+        if (cmd.name != "classic" && cmd.name != "survive") return "online takes classic or survive, not '" + w.words[1] + "'";
+        return "";
+    case ScriptOp::Notify:
+        w = split(line, 2);
+        if (w.words.size() < 2) return "too few arguments, expected: notify NAME [KEY=VALUE ...]";
+        cmd.name = w.words[1];
+        return parseFields(w.rest, cmd.fields);
+    case ScriptOp::Protect:
+        if (!(err = exact(1, "protect SECONDS", w)).empty()) return err;
+        if (!(err = number(w.words[1], "seconds", cmd.seconds)).empty()) return err;
+        if (!(cmd.seconds > 0)) return "seconds must be above zero";
+        return "";
     case ScriptOp::Shot:
     case ScriptOp::DumpStore:
         w = split(line, 1);

@@ -14,8 +14,13 @@
 //   store TYPE KEY VALUE   write the key-value store (bool int float double string)
 //   shot FILE              PNG of the running scene
 //   dump-store FILE        every stored key with its type and value, as JSON
+//   online classic|survive from the main menu into the lobby of an online match
+//   notify NAME [K=V ...]  post a service notification; with fields its payload
+//                          is a dictionary of texts (V may be "quoted text")
+//   protect S              the running run's heroes are protected S seconds
 //   quit                   end the game
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -25,6 +30,7 @@ namespace host {
 enum class ScriptOp {
     Wait, Tap, Down, Move, Up, Drag, Key, Background, Foreground,
     Java, Remote, Store, Shot, DumpStore, Quit,
+    Online, Notify, Protect,
 };
 
 struct ScriptCommand {
@@ -37,6 +43,7 @@ struct ScriptCommand {
     std::string name;        // key name, Java class, remote name, store type, file
     std::string member;      // Java method, store key
     std::string value;       // Java answer, remote text, store value
+    std::vector<std::pair<std::string, std::string>> fields;   // notify: the payload
 };
 
 struct ScriptError {

@@ -126,6 +126,15 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
     case ScriptOp::DumpStore:
         if (!m_target.dumpStore(outputPath(cmd.name), error)) fail(cmd, error);
         break;
+    case ScriptOp::Online:
+        if (!m_target.online(cmd.name, error)) fail(cmd, error);
+        break;
+    case ScriptOp::Notify:
+        m_target.notify(cmd.name, cmd.fields);
+        break;
+    case ScriptOp::Protect:
+        if (!m_target.protect(cmd.seconds, error)) fail(cmd, error);
+        break;
     case ScriptOp::Quit:
         m_target.quit();
         m_quit = true;

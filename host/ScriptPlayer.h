@@ -34,6 +34,18 @@ public:
     virtual bool shot(const std::string& path, std::string& error) = 0;
     virtual bool dumpStore(const std::string& path, std::string& error) = 0;
     virtual void quit() = 0;
+    // The game's ways in and service messages; a target without a game
+    // answers that it has none.
+    virtual bool online(const std::string& /*variant*/, std::string& error) {
+        error = "no game to open the lobby in";
+        return false;
+    }
+    virtual void notify(const std::string& /*name*/,
+                        const std::vector<std::pair<std::string, std::string>>& /*fields*/) {}
+    virtual bool protect(double /*seconds*/, std::string& error) {
+        error = "no run to protect";
+        return false;
+    }
 };
 
 class ScriptPlayer {

@@ -23,8 +23,16 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlOffscreenRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/base/Boxed.h"
+#include "engine/events/NotificationCenter.h"
 #include "game/core/GameApp.h"
+#include "game/core/SingletonState.h"
+#include "game/menus/HelloWorld.h"
 #include "game/platform/NativeEntryPoints.h"
+#include "game/run/BaseGameLayer.h"
+#include "host/LeaderboardService.h"
+#include "host/MatchService.h"
+#include "host/RunningScene.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +155,8 @@ bool Session::start(std::string& error) {
     else if (m_headless)
         eng::Device::pinClock(std::time(nullptr));
     if (m_options.language) eng::Device::setLanguage(*m_options.language);
-    eng::Random::shared().seed(m_options.seed ? *m_options.seed : std::random_device{}());
+    const uint32_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
+    eng::Random::shared().seed(seed);
 
     DesktopNatives natives;
     natives.videoClosed = [](bool completed) { Java_com_tovak_platform_AdsMgr_nativeVideoClosed(completed); };
@@ -185,6 +194,11 @@ bool Session::start(std::string& error) {
         eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::AudioSilentBackend>());
     }
 
+    // The outside services' stand-ins, there before the first screen asks.
+    if (m_options.matchService) m_matchService = std::make_unique<MatchService>(seed);
+    if (m_options.leaderboardService) m_leaderboardService = std::make_unique<LeaderboardService>();
+    m_pendingOnline = m_options.online;
+
     if (!startGame(error)) return false;
     m_started = true;
     return true;
@@ -204,6 +218,9 @@ bool Session::startGame(std::string& error) {
 void Session::frame(double dt) {
     if (!m_started || m_shutDown) return;
     m_java->tick(dt);
+    if (m_matchService) m_matchService->tick(dt);
+    if (m_leaderboardService) m_leaderboardService->tick(dt);
+    openPendingLobby();
     // The Director moves a pinned clock on with the frame.
     eng::Director::getInstance()->mainLoop(float(dt));
 }
@@ -217,6 +234,8 @@ void Session::shutDown() {
     if (!director->isEnded()) director->end();
     // One more frame lets the Director leave its scenes.
     director->mainLoop(0.f);
+    m_matchService.reset();
+    m_leaderboardService.reset();
     // Downloads stop before the engine they report to goes away.
     eng::JavaBridge::setJavaSide(nullptr);
     if (m_java) m_java->waitForDownloads();
@@ -335,5 +354,48 @@ bool Session::dumpStore(const std::string& path, std::string& error) {
 }
 
 void Session::quit() { eng::Director::getInstance()->end(); }
+
+bool Session::online(const std::string& variant, std::string& error) {
+    HelloWorld* menu = runningLayer<HelloWorld>();
+    if (!menu) {
+        error = "the main menu is not showing";
+        return false;
+    }
+    // The main menu's way into a match: the online variant of the classic
+    // or the Survive mode, at the difficulty the menu reserves for it.
+    SingletonState::getInstance()->m_curMode = variant == "survive" ? 100002 : 100001;
+    eng::Ref<HelloWorld> keep(menu);
+    menu->ToGame(7);
+    return true;
+}
+
+void Session::openPendingLobby() {
+    if (m_pendingOnline.empty()) return;
+    HelloWorld* menu = runningLayer<HelloWorld>();
+    if (!menu || !menu->isRunning()) return;
+    std::string error;
+    const std::string variant = m_pendingOnline;
+    m_pendingOnline.clear();
+    if (!online(variant, error)) eng::logWarning("--online: %s", error.c_str());
+}
+
+void Session::notify(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
+    eng::Ref<eng::DictionaryObject> payload;
+    if (!fields.empty()) {
+        payload = eng::DictionaryObject::create();
+        for (const auto& [key, value] : fields) payload->setValue(key, eng::Value(value));
+    }
+    eng::NotificationCenter::getInstance()->postNotification(name, payload.get());
+}
+
+bool Session::protect(double seconds, std::string& error) {
+    BaseGameLayer* run = runningLayer<BaseGameLayer>();
+    if (!run || run->m_isGameOver) {
+        error = "no run is under way";
+        return false;
+    }
+    run->protectHeroes(static_cast<float>(seconds));
+    return true;
+}
 
 } // namespace host

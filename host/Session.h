@@ -22,6 +22,9 @@ class SdlOffscreenRenderer;
 
 namespace host {
 
+class LeaderboardService;
+class MatchService;
+
 class Session : public ScriptTarget {
 public:
     // Frame size of a headless run: the design size, one pixel per point.
@@ -65,10 +68,15 @@ public:
     bool shot(const std::string& path, std::string& error) override;
     bool dumpStore(const std::string& path, std::string& error) override;
     void quit() override;
+    bool online(const std::string& variant, std::string& error) override;
+    void notify(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) override;
+    bool protect(double seconds, std::string& error) override;
 
 private:
     DesktopJavaConfig javaConfig() const;
     bool startGame(std::string& error);
+    // --online: the lobby opens once the main menu shows.
+    void openPendingLobby();
 
     Options m_options;
     bool m_headless;
@@ -77,6 +85,9 @@ private:
     std::unique_ptr<eng::Application> m_app;
     std::unique_ptr<eng::SdlOffscreenRenderer> m_shotRenderer;
     std::function<void(const std::string&)> m_copy;
+    std::unique_ptr<MatchService> m_matchService;
+    std::unique_ptr<LeaderboardService> m_leaderboardService;
+    std::string m_pendingOnline;
     bool m_background = false;
     bool m_started = false;
     bool m_shutDown = false;

@@ -63,6 +63,9 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     applyStoredTheme();
     store->setIntegerForKey(kKeyInGameCounts, store->getIntegerForKey(kKeyInGameCounts, 0) + 1);
+    // Each start is one more entry into the game: the novice gift waits for
+    // the fourth, so a new player meets it once the game has become a habit.
+    store->setIntegerForKey(kKeyEnterGameNumber, store->getIntegerForKey(kKeyEnterGameNumber, 0) + 1);
     store->flush();
 
     eng::Scene* splash = LuanchScene::createScene();

@@ -21,6 +21,7 @@ constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 
 std::mutex g_sourceMutex;
 Platform::OnlineConfigSource g_onlineSource;
+Platform::BoardRequestHandler g_boardRequests;   // engine thread only
 
 // Download addresses come from remote parameters: only web addresses may
 // reach the download manager, never another scheme.
@@ -85,6 +86,16 @@ std::string Platform::umengGetConfigParam(const std::string& key) {
 void Platform::setOnlineConfigSource(OnlineConfigSource source) {
     std::lock_guard<std::mutex> lock(g_sourceMutex);
     g_onlineSource = std::move(source);
+}
+
+void Platform::setBoardRequestHandler(BoardRequestHandler handler) { g_boardRequests = std::move(handler); }
+
+void Platform::getKTPlayLeaboardInfo(const std::string& boardId) {
+    if (g_boardRequests) g_boardRequests(boardId, false);
+}
+
+void Platform::getKTPlayFriendLeaboardInfo(const std::string& boardId) {
+    if (g_boardRequests) g_boardRequests(boardId, true);
 }
 
 bool Platform::isInstalledApp(const std::string& packageName) {

@@ -63,12 +63,17 @@ public:
     void AiPaiHideToolbar() {}
     void AiPaiShowToolbar() {}
 
-    // Game-community service: not part of this build, so the boards stay empty.
+    // Game-community service: not part of this build, so the boards stay
+    // empty, unless a stand-in for its leaderboards answers the requests (the
+    // desktop host's). It fills allBoards()/friendBoards() and calls
+    // LeaderboardPage::refresh on the engine thread, later, as a service would.
+    using BoardRequestHandler = std::function<void(const std::string& boardId, bool friends)>;
+    static void setBoardRequestHandler(BoardRequestHandler handler);
     void showKTPlay() {}
     void showKTInterstitialNotification() {}
     bool isLoginedInKTPlay() { return false; }
-    void getKTPlayLeaboardInfo(const std::string& boardId) {}
-    void getKTPlayFriendLeaboardInfo(const std::string& boardId) {}
+    void getKTPlayLeaboardInfo(const std::string& boardId);
+    void getKTPlayFriendLeaboardInfo(const std::string& boardId);
     void reportKTPlayScore(int64_t score, const std::string& boardId) {}
     void retrieveMyRank(const std::string& boardId) {}
     void retrieveBehindMeRank(const std::string& boardId, int64_t score) {}

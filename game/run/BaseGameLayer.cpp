@@ -195,6 +195,21 @@ void BaseGameLayer::doResurrection() {
                                                  })));
 }
 
+void BaseGameLayer::protectHeroes(float seconds) {
+    if (!(seconds > 0.f)) return;
+    m_isResurrecting = true;
+    m_isBlinkStarted = false;
+    eng::Node* timer = timerNode();
+    timer->stopActionByTag(kTagProtection);
+    eng::Ref<BaseGameLayer> self(this);
+    eng::Action* end = eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([self] {
+                                                 self->m_isResurrecting = false;
+                                                 self->m_isBlinkStarted = false;
+                                             }));
+    end->setTag(kTagProtection);
+    timer->runAction(end);
+}
+
 eng::Action* BaseGameLayer::createResurrectBlink(eng::Node* node) {
     eng::Blink* blink = eng::Blink::create(kBlinkSeconds, kBlinkTimes);
     blink->setTag(kTagBlink);

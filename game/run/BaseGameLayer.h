@@ -37,6 +37,7 @@ public:
     static constexpr int kZCountdownDimmer = 10000;
     static constexpr int kZCountdownDigit = 10001;
     static constexpr int kTagBlink = 1111;
+    static constexpr int kTagProtection = 1112;   // the timer of protectHeroes
 
     static constexpr float kCrashHandOffDelay = 0.8f;
     static constexpr float kCountdownStep = 1.f;
@@ -66,6 +67,11 @@ public:
     virtual void doResurrection();
     // The revive blink of one hero, not yet run.
     eng::Action* createResurrectBlink(eng::Node* node);
+    // Scripted play: the heroes are protected for `seconds` from now, as in
+    // the protected play after a revive (hits are ignored, the blink runs),
+    // and then lose the protection as a revive's heroes do. A later call
+    // replaces the time left.
+    void protectHeroes(float seconds);
     eng::Scale9Sprite* createScale9Sprite(const eng::Size& size, const eng::Vec2& position, int zOrder);
 
     // The crash's hand-off: kCrashHandOffDelay seconds from now, on the

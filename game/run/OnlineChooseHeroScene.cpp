@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/core/CfgMgr.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
@@ -148,7 +149,11 @@ bool OnlineChooseHeroScene::init() {
         item->setPosition(b.x, y);
         menu->addChild(item);
     }
+    addLaneButtons(menu);
     addChild(menu, kZMenu);
+    // A match is played on four or six lanes: the player's last choice, four at first.
+    const int stored = store()->getIntegerForKey(kKeyMatchGameModeChoosed, kDefaultLanes);
+    chooseLanes(stored == 4 || stored == 6 ? stored : kDefaultLanes, false);
 
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [](eng::KeyCode, eng::Event*) { goToMainMenu(); };
@@ -250,19 +255,51 @@ void OnlineChooseHeroScene::menuCallback(eng::Object* sender) {
         s->playEffect("click.mp3");
         break;
     case kTagFourLanes:
-        chooseLanes(4);
+        chooseLanes(4, true);
         break;
     case kTagSixLanes:
-        chooseLanes(6);
+        chooseLanes(6, true);
         break;
     default:
         break;
     }
 }
 
-void OnlineChooseHeroScene::chooseLanes(int lanes) {
+void OnlineChooseHeroScene::addLaneButtons(eng::Menu* menu) {
+    // The mode menus' lane icons, left and right of the title.
+    const Visible v = visible();
+    auto callback = [this](eng::Object* sender) { menuCallback(sender); };
+    struct Choice {
+        int lanes;
+        int tag;
+        float x;
+        eng::Node** button;
+    };
+    const Choice choices[] = {{4, kTagFourLanes, v.cx - 0.38f * v.w, &m_fourLaneButton},
+                              {6, kTagSixLanes, v.cx + 0.38f * v.w, &m_sixLaneButton}};
+    for (const Choice& c : choices) {
+        const std::string frame = eng::formatString("difficult_%d.png", c.lanes);
+        if (!eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+            eng::logWarning("lobby: the picture \"%s\" is missing; no %d-lane button", frame.c_str(), c.lanes);
+            continue;
+        }
+        eng::Sprite* normal = eng::Sprite::createWithSpriteFrameName(frame);
+        eng::Sprite* pressed = eng::Sprite::createWithSpriteFrameName(frame);
+        if (!normal || !pressed) continue;
+        pressed->setOpacity(200);
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, pressed, callback);
+        if (!item) continue;
+        item->setTag(c.tag);
+        item->setPosition(c.x, v.top - 0.16f * v.h);
+        item->setColor(fg());
+        menu->addChild(item);
+        *c.button = item;
+    }
+}
+
+void OnlineChooseHeroScene::chooseLanes(int lanes, bool byPlayer) {
     SingletonState* s = state();
-    s->playEffect("click.mp3");
+    if (byPlayer) s->playEffect("click.mp3");
     store()->setIntegerForKey(kKeyMatchGameModeChoosed, lanes);
     const eng::Color3B red(255, 78, 80);
     if (m_fourLaneButton) m_fourLaneButton->setColor(lanes == 4 ? red : fg());

@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class Menu;
 class Node;
 class Object;
 class Scale9Sprite;
@@ -46,10 +47,14 @@ public:
 
     eng::Size m_visibleSize;
     eng::Scale9Sprite* m_lineSprite = nullptr;   // child of this layer
-    eng::Node* m_fourLaneButton = nullptr;       // never built
-    eng::Node* m_sixLaneButton = nullptr;        // never built
+    // The lane count of the match: tapped here, remembered under
+    // "MATCH_GAME_MODE_CHOOSED", four until the player picks six.
+    eng::Node* m_fourLaneButton = nullptr;       // in the button menu
+    eng::Node* m_sixLaneButton = nullptr;        // in the button menu
+    static constexpr int kDefaultLanes = 4;
 
 private:
-    void chooseLanes(int lanes);
+    void addLaneButtons(eng::Menu* menu);
+    void chooseLanes(int lanes, bool byPlayer);
     bool m_isStartingMatch = false;
 };

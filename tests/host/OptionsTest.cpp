@@ -38,10 +38,20 @@ TEST(OptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.settingsPath, "s.cfg");
     EXPECT_EQ(o.remotePath, "r.json");
     EXPECT_EQ(o.outDir, "out");
+    EXPECT_TRUE(o.matchService) << "the bot plays unless told otherwise";
+    EXPECT_TRUE(o.leaderboardService);
+    EXPECT_EQ(o.online, "");
+
+    ASSERT_TRUE(o.parse({"--match-service", "none", "--leaderboard-service", "none", "--online", "survive"}, err))
+        << err;
+    EXPECT_FALSE(o.matchService);
+    EXPECT_FALSE(o.leaderboardService);
+    EXPECT_EQ(o.online, "survive");
 
     ASSERT_TRUE(o.parse({"--lang", "en"}, err));
     EXPECT_EQ(o.language, eng::LanguageType::English);
     EXPECT_FALSE(o.headless) << "a second parse starts from the defaults";
+    EXPECT_TRUE(o.matchService);
 }
 
 TEST(OptionsTest, BadCommandLines) {
@@ -60,6 +70,9 @@ TEST(OptionsTest, BadCommandLines) {
         {"--date", "2024-01-01T10:60:00"},
         {"--date", "2024-01-01"},
         {"--date", "2024/01/01T10:00:00"},
+        {"--match-service", "human"},
+        {"--leaderboard-service", "remote"},
+        {"--online", "stack"},
         {"headless"},
     };
     for (const auto& args : bad) {

@@ -93,6 +93,16 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumbers) {
         {"store list KEY 1", "unknown store type 'list'"},
         {"shot", "missing file"},
         {"dump-store   ", "missing file"},
+        {"online", "too few arguments"},
+        {"online stack", "classic or survive"},
+        {"notify", "too few arguments"},
+        {"notify MATCH_ADD_BLOCK x", "expected KEY=VALUE"},
+        {"notify MATCH_ADD_BLOCK =3", "expected KEY=VALUE"},
+        {"notify MATCH_GAME_MESSAGE PlayerMessage=\"hi there", "unclosed quote"},
+        {"notify MATCH_GAME_MESSAGE PlayerMessage=\"hi\"there", "text after the quoted value"},
+        {"protect", "too few arguments"},
+        {"protect 0", "above zero"},
+        {"protect long", "bad seconds"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -104,6 +114,26 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumbers) {
             << c.line << " -> " << s.errors()[0].message;
         EXPECT_TRUE(s.commands().empty()) << "nothing runs from a bad script";
     }
+}
+
+TEST(ScriptTest, ServiceAndRunCommands) {
+    Script s;
+    ASSERT_TRUE(s.parse("online Survive\n"
+                        "notify MATCH_START__NOTIFICATION\n"
+                        "notify MATCH_GAME_MESSAGE MessageType=4 PlayerMessage=\"good game!\" empty=\n"
+                        "protect 12.5\n"))
+        << s.describeErrors("t");
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].op, ScriptOp::Online);
+    EXPECT_EQ(c[0].name, "survive");
+    EXPECT_EQ(c[1].op, ScriptOp::Notify);
+    EXPECT_EQ(c[1].name, "MATCH_START__NOTIFICATION");
+    EXPECT_TRUE(c[1].fields.empty()) << "no fields, no payload";
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(c[2].fields, (Fields{{"MessageType", "4"}, {"PlayerMessage", "good game!"}, {"empty", ""}}));
+    EXPECT_EQ(c[3].op, ScriptOp::Protect);
+    EXPECT_DOUBLE_EQ(c[3].seconds, 12.5);
 }
 
 TEST(ScriptTest, EveryBadLineIsListedBeforeAnythingRuns) {

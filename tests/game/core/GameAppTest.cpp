@@ -78,6 +78,7 @@ TEST_F(GameAppTest, FirstAndSecondStart) {
     EXPECT_EQ(store()->getStringForKey(kKeyColorUnlockedList), "0");
     EXPECT_EQ(store()->getIntegerForKey(kKeyColorCurChoosed, -1), 0);
     EXPECT_EQ(store()->getIntegerForKey(kKeyInGameCounts), 1);
+    EXPECT_EQ(store()->getIntegerForKey(kKeyEnterGameNumber), 1) << "every start is an entry the novice gift counts";
     EXPECT_EQ(state()->m_curColor.fgColor, eng::Color3B(0, 0, 0));
     EXPECT_EQ(state()->m_curColor.bgColor, eng::Color3B(255, 255, 255));
     EXPECT_EQ(state()->m_curColor.name, "BLACK");
@@ -93,6 +94,7 @@ TEST_F(GameAppTest, FirstAndSecondStart) {
     EXPECT_EQ(state()->m_curColor.fgColor, eng::Color3B(33, 33, 33));
     EXPECT_EQ(state()->m_curColor.name, "BLACK");
     EXPECT_EQ(store()->getIntegerForKey(kKeyInGameCounts), 2);
+    EXPECT_EQ(store()->getIntegerForKey(kKeyEnterGameNumber), 2);
 }
 
 TEST_F(GameAppTest, FirstRunThemeNameInChinese) {

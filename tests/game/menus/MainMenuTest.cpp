@@ -169,7 +169,7 @@ TEST_F(MainMenuTest, ToGameRoutesEveryDifficulty) {
     // The online variants open the lobby.
     menu->ToGame(7);
     EXPECT_EQ(state()->m_curMode, 0);
-    EXPECT_EQ(state()->m_curDifficulty, 7);
+    EXPECT_EQ(state()->m_curDifficulty, 4) << "the lobby replaces the menu's 7 with its lane count";
     m_harness->frame();
     EXPECT_NE(layerOf<OnlineChooseHeroScene>(), nullptr);
     menu = openMainMenu();

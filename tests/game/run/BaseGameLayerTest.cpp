@@ -225,6 +225,22 @@ TEST_F(BaseGameLayerTest, ProtectionTimerLeavesAPauseOpenedMeanwhile) {
     EXPECT_EQ(childrenOf<GamePause>(mode).size(), 1u);
 }
 
+TEST_F(BaseGameLayerTest, ScriptedProtectionLastsItsTimeAndALaterCallReplacesIt) {
+    TestMode* mode = start();
+    mode->protectHeroes(0.f);
+    EXPECT_FALSE(mode->m_isResurrecting) << "no time, no protection";
+    mode->protectHeroes(2.f);
+    EXPECT_TRUE(mode->m_isResurrecting);
+    EXPECT_FALSE(mode->m_isBlinkStarted) << "the mode starts the blink on its next frame";
+    m_harness->advance(1.5);
+    mode->protectHeroes(2.f);
+    m_harness->advance(1.0);
+    EXPECT_TRUE(mode->m_isResurrecting) << "the first timer was replaced";
+    m_harness->advance(1.1);
+    EXPECT_FALSE(mode->m_isResurrecting);
+    EXPECT_FALSE(mode->m_isPaused) << "play never stopped";
+}
+
 TEST_F(BaseGameLayerTest, OneResultScreen) {
     TestMode* mode = start();
     mode->doGameOver(4.f);

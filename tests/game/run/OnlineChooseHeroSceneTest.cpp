@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -80,6 +81,34 @@ TEST_F(OnlineChooseHeroSceneTest, ButtonsStandCloserOnAChineseDevice) {
         EXPECT_FLOAT_EQ(item(lobby, OnlineChooseHeroScene::kTagInvite)->getPositionX(), 340.f);
         EXPECT_FLOAT_EQ(item(lobby, OnlineChooseHeroScene::kTagInvite)->getPositionY(), 1136.f * 0.09f);
     }
+}
+
+TEST_F(OnlineChooseHeroSceneTest, TheLaneCountIsChosenInTheLobbyAndRemembered) {
+    // The main menu opens the lobby with its difficulty 7, no lane count.
+    state()->m_curDifficulty = 7;
+    OnlineChooseHeroScene* lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(state()->m_curDifficulty, 4) << "four lanes until the player picks six";
+    ASSERT_NE(lobby->m_fourLaneButton, nullptr);
+    ASSERT_NE(lobby->m_sixLaneButton, nullptr);
+    const eng::Color3B red(255, 78, 80);
+    EXPECT_EQ(lobby->m_fourLaneButton->getColor(), red);
+    EXPECT_EQ(lobby->m_sixLaneButton->getColor(), state()->m_curColor.fgColor);
+    EXPECT_EQ(audio()->countEffect("click.mp3"), 0) << "the default makes no click";
+
+    tapOn(item(lobby, OnlineChooseHeroScene::kTagSixLanes));
+    EXPECT_EQ(state()->m_curDifficulty, 6);
+    EXPECT_EQ(lobby->m_sixLaneButton->getColor(), red);
+    EXPECT_EQ(lobby->m_fourLaneButton->getColor(), state()->m_curColor.fgColor);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("MATCH_GAME_MODE_CHOOSED"), 6);
+
+    // The next visit keeps six; a stored value that is no lane count gives four.
+    state()->m_curDifficulty = 7;
+    lobby = openLobby();
+    EXPECT_EQ(state()->m_curDifficulty, 6);
+    eng::UserDefault::getInstance()->setIntegerForKey("MATCH_GAME_MODE_CHOOSED", 5);
+    lobby = openLobby();
+    EXPECT_EQ(state()->m_curDifficulty, 4);
 }
 
 TEST_F(OnlineChooseHeroSceneTest, FromReadyOverTheCountdownIntoTheMatch) {

@@ -40,7 +40,8 @@ protected:
             for (int f = 0; f < 12; ++f)
                 for (const char* pose : {"win", "lose"})
                     addFrame(eng::formatString("role%d_%s_%02d.png", hero, pose, f), 40, 52);
-        for (const char* name : {"mode_100001.png", "mode_100002.png", "title_en.png", "msgBox.png"})
+        for (const char* name :
+             {"mode_100001.png", "mode_100002.png", "title_en.png", "msgBox.png", "difficult_4.png", "difficult_6.png"})
             addFrame(name, 64, 64);
         writePng("xian.png", 64, 4);
         writeStrings();
