@@ -14,7 +14,7 @@
 #include "game/run/LaneRules.h"
 #include "game/run/RunArt.h"
 
-LaneModeScene::LaneModeScene() {
+LaneModeScene::LaneModeScene(int backdropZ) : m_backdropZ(backdropZ) {
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyToBackground,
                                                         [this](eng::Object* o) { tobackground(o); });
 }
@@ -22,6 +22,23 @@ LaneModeScene::LaneModeScene() {
 // The layer drops its observers here, before the frame's destructor does the
 // same, so that nothing reaches a mode whose rows are gone.
 LaneModeScene::~LaneModeScene() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+bool LaneModeScene::init() {
+    if (!BaseGameLayer::init()) return false;
+    LaneArt::addBackdrop(this, m_backdropZ);
+    initData();
+    createPauseBT(0.8f);
+    return true;
+}
+
+void LaneModeScene::observeMatch() {
+    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
+    nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
+    nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
+    nc->addObserver(this, kNotifyMatchGameOver, [this](eng::Object* o) { MatchGameOver(o); });
+    nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
+}
 
 eng::Sprite* LaneModeScene::addNewRectangleSpriteAtPosAndName(const eng::Vec2&, const std::string& frameName, bool,
                                                               float, float) {

@@ -31,15 +31,26 @@ public:
     using LaneRows = std::array<HeroRow, kMaxLanes>;
 
     // Watches for the app going to the background (tobackground) until the
-    // layer dies.
-    LaneModeScene();
+    // layer dies. The backdrop goes in at `backdropZ`.
+    explicit LaneModeScene(int backdropZ = -1);
     ~LaneModeScene() override;
+
+    // The backdrop, the mode's field (initData), then the pause button.
+    bool init() override;
+    virtual void initData() = 0;
 
     eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
                                                    bool flag, float a, float b);
     void toResume(eng::Object* sender) {}
     // Leaving the app: only an online match forfeits, so by default nothing.
     virtual void tobackground(eng::Object* sender);
+
+    // The online match's receivers; the modes without a match ignore them.
+    virtual void MatchStarted(eng::Object* payload) {}
+    virtual void MatchAddBlock(eng::Object* payload) {}
+    virtual void MatchJumpPlay(eng::Object* payload) {}
+    virtual void MatchGameOver(eng::Object* payload) {}
+    virtual void MatchMessage(eng::Object* payload) {}
 
     const LaneGeometry& lanes() const { return m_lanes; }
 
@@ -53,6 +64,8 @@ public:
     eng::Sprite* m_coin = nullptr;        // child, or null
 
 protected:
+    // Online: the match service's notifications reach the receivers.
+    void observeMatch();
     // The visible rectangle, then the score label showing `score`, then the
     // touch listener, then the lane count of the current difficulty.
     void setUpField(const std::string& score);
@@ -74,4 +87,7 @@ protected:
 
     LaneGeometry m_lanes;
     bool m_isMixed = false;
+
+private:
+    int m_backdropZ;
 };

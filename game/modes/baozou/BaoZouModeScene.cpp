@@ -75,18 +75,6 @@ BaoZouModeScene* BaoZouModeScene::create() {
     return eng::makeObject<BaoZouModeScene>([](BaoZouModeScene* s) { return s->init(); });
 }
 
-BaoZouModeScene::BaoZouModeScene() = default;
-
-BaoZouModeScene::~BaoZouModeScene() = default;
-
-bool BaoZouModeScene::init() {
-    if (!BaseGameLayer::init()) return false;
-    LaneArt::addBackdrop(this, -1);
-    initData();
-    checkAndAddObjects();
-    createPauseBT(0.8f);
-    return true;
-}
 
 // ---- Start -------------------------------------------------------------------------
 
@@ -105,6 +93,7 @@ void BaoZouModeScene::initData() {
     m_blockSize = eng::Size(static_cast<float>(m_reference.width * 1.8), static_cast<float>(m_reference.height * 1.2));
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame");
+    checkAndAddObjects();
 }
 
 eng::Label* BaoZouModeScene::makeScoreLabel(const std::string& score) {

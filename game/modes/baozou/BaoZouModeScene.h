@@ -35,11 +35,8 @@ public:
     static eng::Scene* createScene();
     static BaoZouModeScene* create();
 
-    BaoZouModeScene();
-    ~BaoZouModeScene() override;
-    bool init() override;
-
-    void initData();
+    // The field, with the first blocks of every lane.
+    void initData() override;
     void updateGame(float dt);
     void checkAndAddObjects();
     void addBlockByLindex(int lane);

@@ -60,24 +60,8 @@ GameScene* GameScene::create() {
 }
 
 GameScene::GameScene() {
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
     m_isOnline = state()->m_curMode == kOnlineMode;
-    if (!m_isOnline) return;
-    nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
-    nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
-    nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
-    nc->addObserver(this, kNotifyMatchGameOver, [this](eng::Object* o) { MatchGameOver(o); });
-    nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
-}
-
-GameScene::~GameScene() = default;
-
-bool GameScene::init() {
-    if (!BaseGameLayer::init()) return false;
-    LaneArt::addBackdrop(this, -1);
-    initData();
-    createPauseBT(0.8f);
-    return true;
+    if (m_isOnline) observeMatch();
 }
 
 // ---- Scene start -------------------------------------------------------------------

@@ -29,10 +29,8 @@ public:
     static GameScene* create();
 
     GameScene();
-    ~GameScene() override;
-    bool init() override;
 
-    void initData();
+    void initData() override;
     void updateGame(float dt);
     void checkAndAddObjects();
     void checkAndAddObjectsByRevise();
@@ -49,11 +47,11 @@ public:
     void tobackground(eng::Object* sender) override;
 
     // The online match's receivers.
-    void MatchStarted(eng::Object* payload);
-    void MatchAddBlock(eng::Object* payload);
-    void MatchJumpPlay(eng::Object* payload);
-    void MatchGameOver(eng::Object* payload);
-    void MatchMessage(eng::Object* payload);
+    void MatchStarted(eng::Object* payload) override;
+    void MatchAddBlock(eng::Object* payload) override;
+    void MatchJumpPlay(eng::Object* payload) override;
+    void MatchGameOver(eng::Object* payload) override;
+    void MatchMessage(eng::Object* payload) override;
 
     // The run's state, in declaration order (the lane modes' common state
     // is in LaneModeScene).

@@ -54,15 +54,10 @@ EscapeModeScene* EscapeModeScene::create() {
     return eng::makeObject<EscapeModeScene>([](EscapeModeScene* s) { return s->init(); });
 }
 
-EscapeModeScene::EscapeModeScene() = default;
-
-EscapeModeScene::~EscapeModeScene() = default;
+EscapeModeScene::EscapeModeScene() : LaneModeScene(kZBackground) {}
 
 bool EscapeModeScene::init() {
-    if (!BaseGameLayer::init()) return false;
-    LaneArt::addBackdrop(this, kZBackground);
-    initData();
-    createPauseBT(0.8f);
+    if (!LaneModeScene::init()) return false;
     // The opening phase: everything runs twice as fast for 0.6 s a lane. It
     // runs on the layer, so a pause lengthens it.
     m_speedFactor = 2;

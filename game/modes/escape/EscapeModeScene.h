@@ -32,10 +32,10 @@ public:
     static EscapeModeScene* create();
 
     EscapeModeScene();
-    ~EscapeModeScene() override;
+    // The field, then the opening phase.
     bool init() override;
 
-    void initData();
+    void initData() override;
     void updateGame(float dt);
     void createHero();
     void checkAndAddObjects();

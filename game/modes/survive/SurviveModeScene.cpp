@@ -64,23 +64,9 @@ SurviveModeScene* SurviveModeScene::create() {
 SurviveModeScene::SurviveModeScene() {
     m_isOnline = state()->m_curMode == kOnlineModeId;
     if (!m_isOnline) return;
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
-    nc->addObserver(this, kNotifyMatchStart, [this](eng::Object* o) { MatchStarted(o); });
-    nc->addObserver(this, kNotifyMatchAddBlock, [this](eng::Object* o) { MatchAddBlock(o); });
-    nc->addObserver(this, kNotifyMatchPlayJump, [this](eng::Object* o) { MatchJumpPlay(o); });
-    nc->addObserver(this, kNotifyMatchPlayJumpToLine, [this](eng::Object* o) { MatchJumpPlayToLine(o); });
-    nc->addObserver(this, kNotifyMatchGameOver, [this](eng::Object* o) { MatchGameOver(o); });
-    nc->addObserver(this, kNotifyMatchGameMessage, [this](eng::Object* o) { MatchMessage(o); });
-}
-
-SurviveModeScene::~SurviveModeScene() = default;
-
-bool SurviveModeScene::init() {
-    if (!BaseGameLayer::init()) return false;
-    LaneArt::addBackdrop(this, -1);
-    initData();
-    createPauseBT(0.8f);
-    return true;
+    observeMatch();
+    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchPlayJumpToLine,
+                                                        [this](eng::Object* o) { MatchJumpPlayToLine(o); });
 }
 
 // ---- Set-up ------------------------------------------------------------------------

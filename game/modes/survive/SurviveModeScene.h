@@ -41,10 +41,8 @@ public:
     static SurviveModeScene* create();
 
     SurviveModeScene();
-    ~SurviveModeScene() override;
-    bool init() override;
 
-    void initData();
+    void initData() override;
     void updateGame(float dt);
     void checkAndAddObjects();
     eng::Scale9Sprite* addBlock(float x, float y, int lane);
@@ -65,12 +63,12 @@ public:
 
     // The online match's receivers. A message for a lane outside the field
     // is ignored (logged).
-    void MatchStarted(eng::Object* payload);
-    void MatchAddBlock(eng::Object* payload);
-    void MatchJumpPlay(eng::Object* payload);
+    void MatchStarted(eng::Object* payload) override;
+    void MatchAddBlock(eng::Object* payload) override;
+    void MatchJumpPlay(eng::Object* payload) override;
     void MatchJumpPlayToLine(eng::Object* payload);
-    void MatchGameOver(eng::Object* payload);
-    void MatchMessage(eng::Object* payload);
+    void MatchGameOver(eng::Object* payload) override;
+    void MatchMessage(eng::Object* payload) override;
 
     // ---- Shared with the online match ----
     bool isOnline() const { return m_isOnline; }
