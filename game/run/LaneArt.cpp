@@ -5,7 +5,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
@@ -23,26 +22,6 @@ constexpr int kZCountdown = 999;
 SingletonState* state() { return SingletonState::getInstance(); }
 
 eng::Color3B themeColor() { return state()->m_curColor.fgColor; }
-
-// A burst that removes itself when done, staying where it was born.
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint, int z) {
-    if (!parent) return;
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        burst->setStartColor(*tint);
-        burst->setEndColor(*tint);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    burst->setPosition(at);
-    parent->addChild(burst, z);
-}
 
 } // namespace
 
@@ -149,13 +128,13 @@ LoadingLayer* LaneArt::matchCountdown(eng::Node* scene) {
 }
 
 void LaneArt::crashBurst(eng::Node* parent, const eng::Vec2& at, int z) {
-    addBurst(parent, "bomb3.plist", at, nullptr, z);
+    runart::addBurst(parent, "bomb3.plist", at, nullptr, z);
 }
 
 void LaneArt::coinBurst(eng::Node* parent, const eng::Vec2& at) {
     const eng::Color3B c = themeColor();
-    const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
-    addBurst(parent, "coins.plist", at, &tint, 1);
+    const eng::Color4F tint = runart::burstTint(c);
+    runart::addBurst(parent, "coins.plist", at, &tint, 1);
 }
 
 void LaneArt::collectCoin(eng::Node* parent, eng::Sprite*& coin) {

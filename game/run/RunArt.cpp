@@ -1,6 +1,7 @@
 #include "game/run/RunArt.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -29,6 +30,29 @@ eng::Size frameSize(const std::string& frameName) {
     }
     eng::SpriteFrame* frame = cache->getSpriteFrameByName(frameName);
     return frame ? frame->getOriginalSize() : eng::Size();
+}
+
+void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint, int z) {
+    if (!parent) return;
+    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
+    if (!burst) {
+        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
+        return;
+    }
+    if (tint) {
+        burst->setStartColor(*tint);
+        burst->setEndColor(*tint);
+        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
+        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
+    }
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
+    burst->setPosition(at);
+    parent->addChild(burst, z);
+}
+
+eng::Color4F burstTint(const eng::Color3B& color) {
+    return eng::Color4F(color.r / 255.f, color.g / 255.f, color.b / 255.f, 0.4f);
 }
 
 } // namespace runart

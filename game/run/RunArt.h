@@ -1,12 +1,15 @@
 #pragma once
-// The few pictures the run screens build over and over: the white nine-slice
-// bar and block that the theme tints, and sprites from the sprite sheet,
-// with one log line (and null) when a picture is missing.
+// The few pictures the run screens and the modes build over and over: the
+// white nine-slice bar and block that the theme tints, sprites from the
+// sprite sheet and the particle bursts, with one log line (and null, or
+// nothing shown) when a picture or an effect is missing.
 #include <string>
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 namespace eng {
+class Node;
 class Scale9Sprite;
 class Sprite;
 }
@@ -20,5 +23,10 @@ eng::Scale9Sprite* whiteNode(const eng::Size& size);
 eng::Sprite* frameSprite(const std::string& frameName);
 // The untrimmed size of a sheet frame; zero when it is missing.
 eng::Size frameSize(const std::string& frameName);
+// A particle burst from `file` at `at` on `parent` (z `z`), staying where it
+// was born and removing itself when done; tinted `tint` when given.
+void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint, int z = 1);
+// The see-through tint a coin burst takes from a colour.
+eng::Color4F burstTint(const eng::Color3B& color);
 
 } // namespace runart

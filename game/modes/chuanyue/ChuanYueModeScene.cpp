@@ -11,7 +11,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -38,24 +37,6 @@ uint32_t randomBelow(float n) {
 
 float right(const eng::Node* n) { return n->getPositionX() + n->getContentSize().width; }
 float top(const eng::Node* n) { return n->getPositionY() + n->getContentSize().height; }
-
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint) {
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        burst->setStartColor(*tint);
-        burst->setEndColor(*tint);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    burst->setPosition(at);
-    parent->addChild(burst, 1);
-}
 
 ModeSceneRegistrar kChuanYueRegistrar(ChuanYueModeScene::kModeId,
                                       [](const ModeSceneArgs&) { return ChuanYueModeScene::createScene(); });
@@ -597,8 +578,8 @@ void ChuanYueModeScene::checkConis() {
         if (!hero->getBoundingBox().intersectsRect(coinBox)) continue;
         state()->playEffect("COIN.mp3");
         const eng::Color3B c = foreground();
-        const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
-        addBurst(this, "coins.plist", m_coin->getPosition(), &tint);
+        const eng::Color4F tint = runart::burstTint(c);
+        runart::addBurst(this, "coins.plist", m_coin->getPosition(), &tint);
         removeCoin();
         state()->m_gameCoins += 1;
         return;
@@ -606,7 +587,7 @@ void ChuanYueModeScene::checkConis() {
 }
 
 void ChuanYueModeScene::showGameOver(eng::Sprite* hero) {
-    addBurst(this, "bomb3.plist", hero->getPosition(), nullptr);
+    runart::addBurst(this, "bomb3.plist", hero->getPosition(), nullptr);
     m_gameOver = true;
     hero->stopActionByTag(1);
     state()->playEffect("crash.mp3");

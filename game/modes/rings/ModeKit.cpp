@@ -7,36 +7,17 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
+#include "game/run/RunArt.h"
 
 namespace modekit {
 
 namespace {
 
 SingletonState* state() { return SingletonState::getInstance(); }
-
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint) {
-    if (!parent) return;
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        burst->setStartColor(*tint);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColor(*tint);
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPosition(at);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    parent->addChild(burst, 1);
-}
 
 } // namespace
 
@@ -72,12 +53,12 @@ int laneHero(int index) {
 
 bool isCoinsShown() { return eng::UserDefault::getInstance()->getBoolForKey(kKeyShowCoinsInGame, false); }
 
-void crashBurst(eng::Node* parent, const eng::Vec2& at) { addBurst(parent, "bomb3.plist", at, nullptr); }
+void crashBurst(eng::Node* parent, const eng::Vec2& at) { runart::addBurst(parent, "bomb3.plist", at, nullptr); }
 
 void coinBurst(eng::Node* parent, const eng::Vec2& at) {
     const eng::Color3B c = foreground();
-    const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
-    addBurst(parent, "coins.plist", at, &tint);
+    const eng::Color4F tint = runart::burstTint(c);
+    runart::addBurst(parent, "coins.plist", at, &tint);
 }
 
 eng::Sprite* coinSprite(float frameDelay) {

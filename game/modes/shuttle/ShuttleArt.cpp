@@ -5,11 +5,11 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
 #include "game/modes/shuttle/ShuttleMap.h"
+#include "game/run/RunArt.h"
 
 namespace shuttleart {
 
@@ -82,27 +82,9 @@ eng::Vec2 worldPosition(const eng::Node* node) {
 void collectCoin(eng::Sprite* coin) {
     state()->playEffect("COIN.mp3");
     const eng::Color3B c = state()->m_curColor.fgColor;
-    const eng::Color4F tint(c.r / 255.f, c.g / 255.f, c.b / 255.f, 0.4f);
-    if (eng::Node* parent = coin->getParent()) addBurst(parent, "coins.plist", coin->getPosition(), 1, &tint);
+    const eng::Color4F tint = runart::burstTint(c);
+    if (eng::Node* parent = coin->getParent()) runart::addBurst(parent, "coins.plist", coin->getPosition(), &tint);
     state()->m_gameCoins += 1;
-}
-
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, int zOrder, const eng::Color4F* tint) {
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        burst->setStartColor(*tint);
-        burst->setEndColor(*tint);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    burst->setPosition(at);
-    parent->addChild(burst, zOrder);
 }
 
 } // namespace shuttleart

@@ -32,7 +32,5 @@ eng::Vec2 worldPosition(const eng::Node* node);
 // The sound, the burst in the theme colour where the coin was, and one more
 // coin for the run. The caller drops the coin.
 void collectCoin(eng::Sprite* coin);
-// A burst that removes itself when done.
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, int zOrder, const eng::Color4F* tint);
 
 } // namespace shuttleart

@@ -25,6 +25,7 @@
 #include "game/modes/shuttle/ShuttleDoubleLayer.h"
 #include "game/modes/shuttle/ShuttleMap.h"
 #include "game/modes/shuttle/ShuttleSonLayer.h"
+#include "game/run/RunArt.h"
 
 namespace {
 
@@ -270,13 +271,13 @@ void ShuttleModeScene::versusContact(eng::Sprite* hero, ObstructSprite* other) {
         showGameOver(hero);
     } else {
         state()->playEffect("crash.mp3");
-        shuttleart::addBurst(this, "bomb3.plist", convertToNodeSpace(world), 2, nullptr);
+        runart::addBurst(this, "bomb3.plist", convertToNodeSpace(world), nullptr, 2);
     }
 }
 
 void ShuttleModeScene::showGameOver(eng::Sprite* hero) {
     state()->playEffect("crash.mp3");
-    if (hero) shuttleart::addBurst(this, "bomb3.plist", convertToNodeSpace(shuttleart::worldPosition(hero)), 2, nullptr);
+    if (hero) runart::addBurst(this, "bomb3.plist", convertToNodeSpace(shuttleart::worldPosition(hero)), nullptr, 2);
     // The delay runs on the running scene, so it goes on while this tree is paused.
     handOffDeath(m_time);
 }

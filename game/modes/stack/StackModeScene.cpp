@@ -13,7 +13,6 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -21,6 +20,7 @@
 #include "game/core/GameModeConfig.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
+#include "game/run/RunArt.h"
 
 namespace {
 
@@ -37,22 +37,8 @@ void loadSheet() {
 // A burst that removes itself when done; `tint` gives the coin burst its
 // theme colour.
 void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color3B* tint) {
-    eng::ParticleSystem* burst = eng::ParticleSystem::create(file);
-    if (!burst) {
-        eng::logWarning("the particle effect \"%s\" is missing; no burst shown", file);
-        return;
-    }
-    if (tint) {
-        const eng::Color4F c(tint->r / 255.f, tint->g / 255.f, tint->b / 255.f, 0.4f);
-        burst->setStartColor(c);
-        burst->setEndColor(c);
-        burst->setStartColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-        burst->setEndColorVar(eng::Color4F(-1.f, -1.f, -1.f, 0.f));
-    }
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    burst->setPosition(at);
-    parent->addChild(burst, 1);
+    const eng::Color4F c = tint ? runart::burstTint(*tint) : eng::Color4F();
+    runart::addBurst(parent, file, at, tint ? &c : nullptr);
 }
 
 ModeSceneRegistrar kStackRegistrar(StackModeScene::kModeId,
