@@ -25,6 +25,7 @@
 
 #include "engine/platform/JavaBridge.h"
 #include "game/platform/JavaClasses.h"
+#include "host/HostJavaSide.h"
 
 namespace host {
 
@@ -55,7 +56,7 @@ struct DesktopNatives {
     std::function<void(const std::string& text)> copyText;   // clipboard
 };
 
-class DesktopJavaSide : public eng::JavaSide {
+class DesktopJavaSide : public HostJavaSide {
 public:
     // Download states reported with the progress.
     static constexpr int kDownloadRunning = 0;
@@ -72,24 +73,24 @@ public:
                                      const std::vector<eng::JavaValue>& args) override;
 
     // Every call (and every native called back) as one JSON line.
-    bool openLog(const std::string& path);
+    bool openLog(const std::string& path) override;
     void setLogStream(std::ostream* out);   // tests; not owned
 
     // What a method answers from now on, whatever its signature: the text is
     // read by the method's return type ("true", "7", any text). The text
     // "not-found" makes the method missing.
-    void setAnswer(const std::string& classPath, const std::string& method, const std::string& value);
-    void setRemoteParameter(const std::string& name, const std::string& text);
+    void setAnswer(const std::string& classPath, const std::string& method, const std::string& value) override;
+    void setRemoteParameter(const std::string& name, const std::string& text) override;
     // A JSON object of parameter name -> text; false (with a log line) when
     // the file is unreadable or not such an object.
-    bool loadRemoteParameters(const std::string& path);
+    bool loadRemoteParameters(const std::string& path) override;
 
     // Runs the timed work that is due after dt more seconds of host time.
-    void tick(double dt);
+    void tick(double dt) override;
     bool isVideoPlaying() const { return m_videoPlaying; }
     bool hasPendingWork() const { return !m_pending.empty(); }
     // Blocks until every download has finished (tests, shut-down).
-    void waitForDownloads();
+    void waitForDownloads() override;
 
     static constexpr int64_t kAppPlatformHandle = 1;
 

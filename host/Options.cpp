@@ -40,6 +40,8 @@ std::string Options::usage() {
            "  --match-service bot|none         the online match's opponent: a desktop bot (default) or nobody\n"
            "  --leaderboard-service local|none the leaderboards: ranked among local rivals (default) or empty\n"
            "  --online classic|survive         open the lobby of an online match once the main menu shows\n"
+           "  --java desktop|jvm    the Java side: the desktop stand-in (default) or the Java classes on a JVM\n"
+           "  --jvm-option OPT      a JVM option for --java jvm (repeatable), e.g. -Xcheck:jni\n"
            "  --help                this text\n";
 }
 
@@ -80,6 +82,15 @@ bool Options::parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(remotePath)) return false;
         } else if (a == "--out") {
             if (!value(outDir)) return false;
+        } else if (a == "--java") {
+            if (!value(java)) return false;
+            if (java != "desktop" && java != "jvm") {
+                error = "--java takes desktop or jvm, not '" + java + "'";
+                return false;
+            }
+        } else if (a == "--jvm-option") {
+            if (!value(v)) return false;
+            jvmOptions.push_back(v);
         } else if (a == "--lang") {
             if (!value(v)) return false;
             if (v == "zh") language = eng::LanguageType::Chinese;
@@ -201,6 +212,7 @@ std::string Options::findDemoScript(const std::string& exePath) {
 void Options::resolve(const EnvFn& getenv, const std::string& exePath) {
     if (dataDir.empty()) dataDir = defaultDataDir(getenv);
     if (assetDir.empty()) assetDir = findAssetDir(exePath);
+    if (javaJar.empty() && java == "jvm") javaJar = findBundled(exePath, "brisko-java.jar", false);
 }
 
 } // namespace host

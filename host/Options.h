@@ -22,6 +22,9 @@ struct Options {
     std::string javaLogPath;       // --java-log
     std::string remotePath;        // --remote: JSON object, parameter name -> text
     std::string outDir;            // --out: where relative shot and dump-store files land
+    std::string java = "desktop";  // --java desktop|jvm: the C++ stand-in or the Java classes on a JVM
+    std::vector<std::string> jvmOptions;   // --jvm-option, repeatable (e.g. -Xcheck:jni)
+    std::string javaJar;           // the Java classes' jar (found next to the program)
     std::optional<eng::LanguageType> language;   // --lang zh|en
     std::optional<uint32_t> seed;                // --seed
     std::optional<std::time_t> date;             // --date, local time

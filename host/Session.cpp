@@ -33,6 +33,9 @@
 #include "host/LeaderboardService.h"
 #include "host/MatchService.h"
 #include "host/RunningScene.h"
+#ifdef BRISKO_HAVE_JVM
+#include "host/jvm/JvmJavaSide.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -159,19 +162,33 @@ bool Session::start(std::string& error) {
     eng::Random::shared().seed(seed);
 
     DesktopNatives natives;
-    natives.videoClosed = [](bool completed) { Java_com_tovak_platform_AdsMgr_nativeVideoClosed(completed); };
-    natives.shareSuccess = [] { BRISKO_HOST_NATIVE(nativeShareSuccessNotification)(); };
+    natives.videoClosed = [](bool completed) { natives::nativeVideoClosed(completed); };
+    natives.shareSuccess = [] { natives::nativeShareSuccessNotification(); };
     natives.downloadProgress = [](int progress, int state, const std::string& pkg) {
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(progress, state, pkg.c_str());
+        natives::nativeUpdateProgress(progress, state, pkg.c_str());
     };
-    natives.exitGame = [] { BRISKO_HOST_NATIVE(nativeExitGame)(); };
+    natives.exitGame = [] { natives::nativeExitGame(); };
     natives.enterBackground = [this] { enterBackground(); };
     natives.enterForeground = [this] { enterForeground(); };
     natives.copyText = [this](const std::string& text) {
         if (m_copy) m_copy(text);
         else eng::log("desktop: copied '%s'", text.c_str());
     };
-    m_java = std::make_shared<DesktopJavaSide>(javaConfig(), std::move(natives));
+    if (m_options.java == "jvm") {
+#ifdef BRISKO_HAVE_JVM
+        JvmSettings jvm{m_options.javaJar, m_options.jvmOptions};
+        m_java = JvmJavaSide::create(javaConfig(), std::move(natives), jvm, error);
+        if (!m_java) {
+            error = "the Java side on the JVM did not start: " + error;
+            return false;
+        }
+#else
+        error = "this brisko was built without the JVM Java side";
+        return false;
+#endif
+    } else {
+        m_java = std::make_shared<DesktopJavaSide>(javaConfig(), std::move(natives));
+    }
     if (!m_options.javaLogPath.empty()) {
         makeParent(m_options.javaLogPath);
         if (!m_java->openLog(m_options.javaLogPath)) {

@@ -52,7 +52,7 @@ public:
     void enterForeground();
     bool isInBackground() const { return m_background; }
 
-    DesktopJavaSide* javaSide() const { return m_java.get(); }
+    HostJavaSide* javaSide() const { return m_java.get(); }
     const Options& options() const { return m_options; }
     const std::string& writablePath() const { return m_writablePath; }
 
@@ -81,7 +81,7 @@ private:
     Options m_options;
     bool m_headless;
     std::string m_writablePath;
-    std::shared_ptr<DesktopJavaSide> m_java;
+    std::shared_ptr<HostJavaSide> m_java;
     std::unique_ptr<eng::Application> m_app;
     std::unique_ptr<eng::SdlOffscreenRenderer> m_shotRenderer;
     std::function<void(const std::string&)> m_copy;

@@ -48,11 +48,11 @@ NativeHooks NativeHooks::current() {
     return g_hooks;
 }
 
-extern "C" {
+namespace natives {
 
-bool Java_com_tovak_platform_Common_isNativeAdEnable() { return UmengConfigMgr::getInstance()->isADEnabled(); }
+bool isNativeAdEnable() { return UmengConfigMgr::getInstance()->isADEnabled(); }
 
-void Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(int32_t isMust) {
+void nativeLoadNextAds(int32_t isMust) {
     // The run state belongs to the engine thread.
     eng::Director::getInstance()->runOnEngineThread([]() {
         SingletonState* state = SingletonState::getInstance();
@@ -61,7 +61,7 @@ void Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(int32_t isMust) {
     eng::log("AD:缓冲下一个广告完毕!isMust:%d", isMust);
 }
 
-void Java_com_tovak_platform_AppPlatform_nativeShowNextAds() {
+void nativeShowNextAds() {
     eng::Director::getInstance()->runOnEngineThread([]() {
         SingletonState* state = SingletonState::getInstance();
         state->showNextInterstitialByAdTag(state->m_nextShowAdTag);
@@ -69,7 +69,7 @@ void Java_com_tovak_platform_AppPlatform_nativeShowNextAds() {
     eng::log("AD:显示下一个广告完毕!");
 }
 
-void Java_com_tovak_platform_AdsMgr_nativeVideoClosed(bool completed) {
+void nativeVideoClosed(bool completed) {
     runDelayedOnEngineThread([completed]() {
         auto* center = eng::NotificationCenter::getInstance();
         if (completed) {
@@ -83,37 +83,32 @@ void Java_com_tovak_platform_AdsMgr_nativeVideoClosed(bool completed) {
     });
 }
 
-void Java_com_tovak_download_DownloadManger_nativeUpdateProgress(int32_t progress, int32_t state,
-                                                                  const char* packageName) {
+void nativeUpdateProgress(int32_t progress, int32_t state, const char* packageName) {
     std::string name = packageName ? packageName : "";
     eng::Director::getInstance()->runOnEngineThread([progress, state, name = std::move(name)]() {
         if (auto hook = NativeHooks::current().setDownloadInfo) hook(progress, state, name);
     });
 }
 
-bool BRISKO_HOST_NATIVE(nativeIsShowAiPaiVideoBar)() {
+bool nativeIsShowAiPaiVideoBar() {
     return eng::UserDefault::getInstance()->getBoolForKey("IS_VideoShowBar", false);
 }
 
-bool BRISKO_HOST_NATIVE(nativeIsUseAiPai)() {
+bool nativeIsUseAiPai() {
     return eng::UserDefault::getInstance()->getBoolForKey("IS_VideoShowBar", false);
 }
 
-const char* BRISKO_HOST_NATIVE(nativeGetWritablePath)() {
-    thread_local std::string path;
-    path = eng::FileUtils::getInstance()->getWritablePath();
-    return path.c_str();
-}
+std::string nativeGetWritablePath() { return eng::FileUtils::getInstance()->getWritablePath(); }
 
-void BRISKO_HOST_NATIVE(nativeShareSuccessNotification)() {
+void nativeShareSuccessNotification() {
     runDelayedOnEngineThread(
         []() { eng::NotificationCenter::getInstance()->postNotification("SHARE_REWARD_CALLBACK_NOTIFICATION"); });
 }
 
-void BRISKO_HOST_NATIVE(nativeExitGame)() {
+void nativeExitGame() {
     // The Director's state belongs to the engine thread; the queue is drained
     // even while the animation is stopped.
     eng::Director::getInstance()->runOnEngineThread([]() { eng::Director::getInstance()->end(); });
 }
 
-} // extern "C"
+} // namespace natives

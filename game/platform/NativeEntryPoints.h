@@ -2,7 +2,8 @@
 // The natives the Java side calls, as plain functions the desktop host and
 // the tests call from any thread. Reads answer at once on the calling thread;
 // work that touches scenes, notifications or managers is handed to the
-// engine thread.
+// engine thread. The JVM reaches them through the JNI-shaped exports
+// (Java_<class path>_<method>) in jni/JniEntryPoints.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,26 +20,28 @@ struct NativeHooks {
     static NativeHooks current();
 };
 
-extern "C" {
+namespace natives {
 
-bool Java_com_tovak_platform_Common_isNativeAdEnable();
-void Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(int32_t isMust);
-void Java_com_tovak_platform_AppPlatform_nativeShowNextAds();
-// 0.2 s later on the engine thread: "NOTIFICATION_VIDEO_COMPLETED" (when
-// completed) and then "NOTIFICATION_VIDEO_CLOSE".
-void Java_com_tovak_platform_AdsMgr_nativeVideoClosed(bool completed);
-// packageName may be null (an empty name).
-void Java_com_tovak_download_DownloadManger_nativeUpdateProgress(int32_t progress, int32_t state,
-                                                                  const char* packageName);
+// com/tovak/platform/Common
+bool isNativeAdEnable();
+// com/tovak/platform/AppPlatform
+void nativeLoadNextAds(int32_t isMust);
+void nativeShowNextAds();
+// com/tovak/platform/AdsMgr. 0.2 s later on the engine thread:
+// "NOTIFICATION_VIDEO_COMPLETED" (when completed) and then
+// "NOTIFICATION_VIDEO_CLOSE".
+void nativeVideoClosed(bool completed);
+// com/tovak/download/DownloadManger. packageName may be null (an empty name).
+void nativeUpdateProgress(int32_t progress, int32_t state, const char* packageName);
 
-bool BRISKO_HOST_NATIVE(nativeIsShowAiPaiVideoBar)();
-bool BRISKO_HOST_NATIVE(nativeIsUseAiPai)();
-// The writable directory; the text stays valid until the next call on the
-// same thread.
-const char* BRISKO_HOST_NATIVE(nativeGetWritablePath)();
+// The host activity.
+bool nativeIsShowAiPaiVideoBar();
+bool nativeIsUseAiPai();
+// The writable directory.
+std::string nativeGetWritablePath();
 // 0.2 s later on the engine thread: "SHARE_REWARD_CALLBACK_NOTIFICATION".
-void BRISKO_HOST_NATIVE(nativeShareSuccessNotification)();
+void nativeShareSuccessNotification();
 // Ends the engine's main loop; nothing is saved on this path.
-void BRISKO_HOST_NATIVE(nativeExitGame)();
+void nativeExitGame();
 
-} // extern "C"
+} // namespace natives

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(NativeEntryPoints, VideoClosedFromAJavaThreadPostsOnTheEngineThreadAfterTheDelay) {
-    java->runOnJavaThread([] { Java_com_tovak_platform_AdsMgr_nativeVideoClosed(true); });
+    java->runOnJavaThread([] { natives::nativeVideoClosed(true); });
     java->joinJavaThreads();
     EXPECT_TRUE(watcher.names.empty());   // nothing before a frame runs
 
@@ -56,14 +56,14 @@ TEST_F(NativeEntryPoints, VideoClosedFromAJavaThreadPostsOnTheEngineThreadAfterT
     EXPECT_TRUE(harness().logContains("-----------------nativeVideoCompleted: true"));
 
     watcher.names.clear();
-    java->runOnJavaThread([] { Java_com_tovak_platform_AdsMgr_nativeVideoClosed(false); });
+    java->runOnJavaThread([] { natives::nativeVideoClosed(false); });
     java->joinJavaThreads();
     harness().advance(0.3);
     EXPECT_EQ(watcher.names, (std::vector<std::string>{"NOTIFICATION_VIDEO_CLOSE"}));
 }
 
 TEST_F(NativeEntryPoints, ShareSuccessPostsAfterTheDelay) {
-    java->runOnJavaThread([] { BRISKO_HOST_NATIVE(nativeShareSuccessNotification)(); });
+    java->runOnJavaThread([] { natives::nativeShareSuccessNotification(); });
     java->joinJavaThreads();
     harness().advance(0.1);
     EXPECT_TRUE(watcher.names.empty());
@@ -73,7 +73,7 @@ TEST_F(NativeEntryPoints, ShareSuccessPostsAfterTheDelay) {
 
 TEST_F(NativeEntryPoints, WithoutARunningSceneTheCallBackStillArrives) {
     harness().director()->resetForTests();
-    Java_com_tovak_platform_AdsMgr_nativeVideoClosed(true);
+    natives::nativeVideoClosed(true);
     harness().frame();
     EXPECT_EQ(watcher.names.size(), 2u);
 }
@@ -89,9 +89,9 @@ TEST_F(NativeEntryPoints, DownloadProgressArrivesOnTheEngineThreadInOrder) {
     };
     NativeHooks::install(hooks);
     java->runOnJavaThread([] {
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(10, 1, "com.tovak.g");
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(55, 1, "com.tovak.g");
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(100, 2, nullptr);
+        natives::nativeUpdateProgress(10, 1, "com.tovak.g");
+        natives::nativeUpdateProgress(55, 1, "com.tovak.g");
+        natives::nativeUpdateProgress(100, 2, nullptr);
     });
     java->joinJavaThreads();
     EXPECT_TRUE(seen.empty());
@@ -102,14 +102,14 @@ TEST_F(NativeEntryPoints, DownloadProgressArrivesOnTheEngineThreadInOrder) {
 
 TEST_F(NativeEntryPoints, ReadsAnswerAtOnceAndFollowTheStore) {
     auto* store = eng::UserDefault::getInstance();
-    EXPECT_FALSE(BRISKO_HOST_NATIVE(nativeIsShowAiPaiVideoBar)());
+    EXPECT_FALSE(natives::nativeIsShowAiPaiVideoBar());
     store->setBoolForKey("IS_VideoShowBar", true);
     std::atomic<bool> bar{false}, aiPai{false};
     std::string path;
     java->runOnJavaThread([&] {
-        bar = BRISKO_HOST_NATIVE(nativeIsShowAiPaiVideoBar)();
-        aiPai = BRISKO_HOST_NATIVE(nativeIsUseAiPai)();
-        path = BRISKO_HOST_NATIVE(nativeGetWritablePath)();
+        bar = natives::nativeIsShowAiPaiVideoBar();
+        aiPai = natives::nativeIsUseAiPai();
+        path = natives::nativeGetWritablePath();
     });
     java->joinJavaThreads();
     EXPECT_TRUE(bar);
@@ -117,18 +117,18 @@ TEST_F(NativeEntryPoints, ReadsAnswerAtOnceAndFollowTheStore) {
     EXPECT_EQ(path, harness().writablePath());
 
     ownVersionCode(4);
-    EXPECT_FALSE(Java_com_tovak_platform_Common_isNativeAdEnable());
+    EXPECT_FALSE(natives::isNativeAdEnable());
     UmengConfigMgr::resetInstance();
     java->forgetAll();   // no version code: the remote 0 is greater
-    EXPECT_TRUE(Java_com_tovak_platform_Common_isNativeAdEnable());
+    EXPECT_TRUE(natives::isNativeAdEnable());
 }
 
 TEST_F(NativeEntryPoints, NextAdNativesLogAndExitEndsTheLoop) {
     java->runOnJavaThread([] {
-        Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(1);
-        Java_com_tovak_platform_AppPlatform_nativeLoadNextAds(2);
-        Java_com_tovak_platform_AppPlatform_nativeShowNextAds();
-        BRISKO_HOST_NATIVE(nativeExitGame)();
+        natives::nativeLoadNextAds(1);
+        natives::nativeLoadNextAds(2);
+        natives::nativeShowNextAds();
+        natives::nativeExitGame();
     });
     java->joinJavaThreads();
     EXPECT_TRUE(harness().logContains("AD:缓冲下一个广告完毕!isMust:2"));

@@ -171,9 +171,9 @@ TEST_F(TovakAdsMgrTest, DownloadProgressFromTheJavaSideReachesTheManagerInOrder)
                                                         [&posts](eng::Object*) { ++posts; });
     mgr();
     java->runOnJavaThread([] {
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(10, 1, "com.r1");
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(42, 2, "com.r1");
-        Java_com_tovak_download_DownloadManger_nativeUpdateProgress(5, 1, "com.r2");
+        natives::nativeUpdateProgress(10, 1, "com.r1");
+        natives::nativeUpdateProgress(42, 2, "com.r1");
+        natives::nativeUpdateProgress(5, 1, "com.r2");
     });
     java->joinJavaThreads();
     EXPECT_EQ(posts, 0);   // only on the engine thread

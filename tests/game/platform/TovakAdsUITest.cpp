@@ -103,7 +103,7 @@ TEST_F(TovakAdsUITest, DownloadProgressFromTheJavaSideReachesItsRow) {
     fourApps();
     TovakAdsUI* ui = open(TovakAdsMgr::AppInfo(), true);
     eng::Node* row = ui->getListView()->getItems()[2].get();   // com.r3
-    java->runOnJavaThread([] { Java_com_tovak_download_DownloadManger_nativeUpdateProgress(42, 1, "com.r3"); });
+    java->runOnJavaThread([] { natives::nativeUpdateProgress(42, 1, "com.r3"); });
     java->joinJavaThreads();
     harness().frame();
     EXPECT_FLOAT_EQ(rowBar(row)->getPercent(), 42.f);
@@ -112,7 +112,7 @@ TEST_F(TovakAdsUITest, DownloadProgressFromTheJavaSideReachesItsRow) {
     EXPECT_EQ(rowButton(row)->getTitleText(), "42%");
     EXPECT_FALSE(rowButton(row)->isTouchEnabled());
 
-    java->runOnJavaThread([] { Java_com_tovak_download_DownloadManger_nativeUpdateProgress(100, 2, "com.r3"); });
+    java->runOnJavaThread([] { natives::nativeUpdateProgress(100, 2, "com.r3"); });
     java->joinJavaThreads();
     harness().frames(2);
     EXPECT_FLOAT_EQ(rowBar(row)->getPercent(), 100.f);

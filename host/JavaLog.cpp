@@ -1,0 +1,100 @@
+#include "host/JavaLog.h"
+
+#include <json/json.h>
+
+#include <charconv>
+#include <cstdint>
+#include <sstream>
+
+namespace host {
+namespace {
+
+std::string compact(const Json::Value& v) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    return Json::writeString(b, v);
+}
+
+Json::Value toJson(const eng::JavaValue& v, bool redactMaps) {
+    struct Visitor {
+        bool redact;
+        Json::Value operator()(std::monostate) const { return Json::Value(); }
+        Json::Value operator()(bool b) const { return Json::Value(b); }
+        Json::Value operator()(int32_t i) const { return Json::Value(i); }
+        Json::Value operator()(int64_t i) const { return Json::Value(Json::Int64(i)); }
+        Json::Value operator()(const std::string& s) const { return Json::Value(s); }
+        Json::Value operator()(const eng::JavaStringMap& m) const {
+            // Maps carry the ad networks' ids and signatures.
+            Json::Value o(Json::objectValue);
+            for (const auto& [k, val] : m) o[k] = redact ? Json::Value(val.empty() ? "" : "***") : Json::Value(val);
+            return o;
+        }
+        Json::Value operator()(const eng::JavaObject& obj) const {
+            Json::Value o(Json::objectValue);
+            o["object"] = Json::Int64(obj.handle);
+            return o;
+        }
+    };
+    return std::visit(Visitor{redactMaps}, v);
+}
+
+} // namespace
+
+std::string javaCallLogLine(const std::string& classPath, const std::string& method, const std::string& signature,
+                            const eng::JavaObject* object, const std::vector<eng::JavaValue>& args,
+                            const eng::JavaCallResult& result) {
+    Json::Value line(Json::objectValue);
+    line["class"] = classPath;
+    line["method"] = method;
+    line["signature"] = signature;
+    if (object) line["object"] = Json::Int64(object->handle);
+    Json::Value jargs(Json::arrayValue);
+    for (const auto& a : args) jargs.append(toJson(a, true));
+    line["args"] = jargs;
+    line["found"] = result.found;
+    line["answer"] = result.found ? toJson(result.value, false) : Json::Value("not found");
+    return compact(line);
+}
+
+std::string javaNativeLogLine(const std::string& name, const std::string& argsJson) {
+    Json::Value line(Json::objectValue);
+    line["native"] = name;
+    Json::Value parsed;
+    Json::CharReaderBuilder rb;
+    std::string errs;
+    std::istringstream in(argsJson);
+    if (Json::parseFromStream(rb, in, &parsed, &errs)) line["args"] = parsed;
+    return compact(line);
+}
+
+bool javaAnswerFromText(const std::string& type, const std::string& text, eng::JavaValue& out) {
+    if (type == "V") {
+        out = std::monostate{};
+        return true;
+    }
+    if (type == "Z") {
+        if (text == "true" || text == "1") out = true;
+        else if (text == "false" || text == "0") out = false;
+        else return false;
+        return true;
+    }
+    if (type == "I" || type == "J" || (type.size() > 1 && type[0] == 'L' && type != "Ljava/lang/String;")) {
+        int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || ptr != text.data() + text.size()) return false;
+        if (type == "I") {
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+            out = int32_t(v);
+        } else if (type == "J") {
+            out = v;
+        } else {
+            out = eng::JavaObject{v};
+        }
+        return true;
+    }
+    out = text;
+    return true;
+}
+
+} // namespace host

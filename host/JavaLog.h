@@ -1,0 +1,23 @@
+#pragma once
+// The Java log's lines, one JSON object a line, the same whichever Java side
+// answers: a call of the game ({"class","method","signature","object"?,
+// "args","found","answer"}; maps show their keys, never their values) and a
+// native the Java side calls back ({"native","args"}).
+#include <string>
+#include <vector>
+
+#include "engine/platform/JavaBridge.h"
+
+namespace host {
+
+std::string javaCallLogLine(const std::string& classPath, const std::string& method, const std::string& signature,
+                            const eng::JavaObject* object, const std::vector<eng::JavaValue>& args,
+                            const eng::JavaCallResult& result);
+// argsJson: a JSON array.
+std::string javaNativeLogLine(const std::string& name, const std::string& argsJson);
+
+// A scripted answer read by the method's return type ("V", "Z", "I", ...);
+// false when the text does not fit it.
+bool javaAnswerFromText(const std::string& type, const std::string& text, eng::JavaValue& out);
+
+} // namespace host
