@@ -1,0 +1,82 @@
+// The host's end-to-end scripts played through the real program on both
+// Java sides: the Java classes on the JVM (under -Xcheck:jni) must play them
+// exactly as the desktop stand-in does, Java log and stored keys alike.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BriskoRun {
+    int status = -1;
+    std::string output;
+};
+
+BriskoRun brisko(const fs::path& dir, const std::vector<std::string>& args) {
+    std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" BRISKO_EXE "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    BriskoRun r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+class JvmEndToEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JvmEndToEnd, PlaysAsTheDesktopSideDoes) {
+    const std::string script = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("brisko_jvm_e2e_" + std::to_string(::getpid()) + "_" + script);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (fs::path(BRISKO_SOURCE_DIR) / "tests" / "host" / "scripts" / (script + ".brisko")).string();
+    BriskoRun runs[2];
+    const char* sides[2] = {"desktop", "jvm"};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path out = dir / sides[i];
+        std::vector<std::string> args = {"--headless", "--script", path, "--data-dir", (out / "data").string(),
+                                         "--out", out.string(), "--java-log", (out / "java.log").string(),
+                                         "--seed", "7", "--date", "2026-03-14T10:00:00", "--java", sides[i]};
+        if (i == 1) args.insert(args.end(), {"--jvm-option", "-Xcheck:jni"});
+        runs[i] = brisko(dir, args);
+        ASSERT_EQ(runs[i].status, 0) << sides[i] << ":\n" << runs[i].output;
+    }
+    EXPECT_NE(runs[1].output.find("java: JVM started"), std::string::npos) << runs[1].output;
+    // The JVM's checks print warnings; a clean run prints none.
+    EXPECT_EQ(runs[1].output.find("WARNING"), std::string::npos) << runs[1].output;
+    EXPECT_EQ(runs[1].output.find("java: "), runs[1].output.find("java: JVM started"))
+        << "no Java call failed:\n" << runs[1].output;
+    const std::string desktopLog = readText(dir / "desktop" / "java.log");
+    EXPECT_FALSE(desktopLog.empty());
+    EXPECT_EQ(readText(dir / "jvm" / "java.log"), desktopLog);
+    if (fs::exists(dir / "desktop" / "store.json")) {
+        EXPECT_EQ(readText(dir / "jvm" / "store.json"), readText(dir / "desktop" / "store.json"));
+    }
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, JvmEndToEnd, ::testing::Values("fresh-install", "classic-run", "video", "exit"));
