@@ -51,8 +51,6 @@ ColorScene* ColorScene::create() {
     return eng::makeObject<ColorScene>([](ColorScene* c) { return c->init(); });
 }
 
-ColorScene::~ColorScene() { m_drum.clearRows(); }
-
 bool ColorScene::init() {
     if (!eng::Layer::init()) return false;
     GameModeConfig::addHolidayScene(this, false);
@@ -177,8 +175,6 @@ void ColorScene::createModedataList(int) {
     }
 }
 
-void ColorScene::updateGame(float) { m_drum.step(); }
-
 void ColorScene::createNewModeBtn(eng::Node* row) {
     if (!row) return;
     const int tag = row->getTag();
@@ -274,20 +270,4 @@ void ColorScene::menuCallback(eng::Object*) {
     goToMainMenu("colour themes");
 }
 
-void ColorScene::onKeyReleased(eng::KeyCode, eng::Event*) {
-    playEffect("click.mp3");
-    goToMainMenu("colour themes");
-}
-
-bool ColorScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
-    m_drum.touchBegan(convertToNodeSpace(touch->getLocation()));
-    return true;
-}
-
-void ColorScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
-    m_drum.touchMoved(convertToNodeSpace(touch->getLocation()));
-}
-
-void ColorScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    m_drum.touchEnded(convertToNodeSpace(touch->getLocation()));
-}
+void ColorScene::onKeyReleased(eng::KeyCode, eng::Event*) { menuCallback(nullptr); }

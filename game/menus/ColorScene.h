@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/scene/Layer.h"
 #include "game/core/tagColorSt.h"
-#include "game/menus/DrumList.h"
+#include "game/menus/DrumLayer.h"
 
 namespace eng {
 class Event;
@@ -21,7 +20,7 @@ class Scene;
 class Touch;
 }
 
-class ColorScene : public eng::Layer {
+class ColorScene : public DrumLayer {
 public:
     // Tags on the layer.
     static constexpr int kTagBackground = 14, kTagHeader = 15, kTagTitle = 16, kTagMenu = 17;
@@ -33,29 +32,19 @@ public:
     static eng::Scene* createScene();
     static ColorScene* create();
 
-    ~ColorScene() override;
     bool init() override;
 
     void initData();
     void initScrollView();
     void createModedataList(int unused = 0);
-    void updateGame(float dt);
-    void moveScrollView(float dy) { m_drum.moveBy(dy); }
     void checkHitInWitchModeBtn(const eng::Vec2& point);
     void createNewModeBtn(eng::Node* row);
     void reSetColor();
     void menuCallback(eng::Object* sender);
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-
     // Whether the theme of that index is in "COLOR_UNLOCKED_LIST".
     static bool isOwned(int index);
-    const std::vector<eng::Ref<eng::Node>>& rows() const { return m_drum.getRows(); }
 
-    eng::Size m_visibleSize;
     std::vector<tagColorSt> m_themes;
-    DrumList m_drum;   // holds the nine rows
 };

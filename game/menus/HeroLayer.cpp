@@ -71,10 +71,7 @@ HeroLayer::HeroLayer() {
                                                         [this](eng::Object* o) { checkHeroUnlock(o); });
 }
 
-HeroLayer::~HeroLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    m_drum.clearRows();
-}
+HeroLayer::~HeroLayer() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
 bool HeroLayer::init() {
     if (!eng::Layer::init()) return false;
@@ -198,21 +195,10 @@ void HeroLayer::createModedataList(int) {
     m_drum.moveBy(0.f);
 }
 
-void HeroLayer::updateGame(float) { m_drum.step(); }
-
-bool HeroLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {
+bool HeroLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     removeChildByTag(kTagHintRing);
     removeChildByTag(kTagHintText);
-    m_drum.touchBegan(convertToNodeSpace(touch->getLocation()));
-    return true;
-}
-
-void HeroLayer::onTouchMoved(eng::Touch* touch, eng::Event*) {
-    m_drum.touchMoved(convertToNodeSpace(touch->getLocation()));
-}
-
-void HeroLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    m_drum.touchEnded(convertToNodeSpace(touch->getLocation()));
+    return DrumLayer::onTouchBegan(touch, event);
 }
 
 void HeroLayer::createNewModeBtn(eng::Node* row) {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/scene/Layer.h"
 #include "game/core/tagHeroSt.h"
-#include "game/menus/DrumList.h"
+#include "game/menus/DrumLayer.h"
 
 namespace eng {
 class Event;
@@ -23,7 +22,7 @@ class Sprite;
 class Touch;
 }
 
-class HeroLayer : public eng::Layer {
+class HeroLayer : public DrumLayer {
 public:
     // Tags.
     static constexpr int kTagBackground = 12, kTagHintRing = 15, kTagHintText = 16;
@@ -44,8 +43,6 @@ public:
     void initData();
     void initScrollView();
     void createModedataList(int unused = 0);
-    void moveScrollView(float dy) { m_drum.moveBy(dy); }
-    void updateGame(float dt);
     void checkHitInWitchModeBtn(const eng::Vec2& point);
     bool checkHeroCanUse(int id, int price, const std::string& name);
     void createNewModeBtn(eng::Node* row);
@@ -57,23 +54,19 @@ public:
     void showHint();
     void checkHeroUnlock(eng::Object* sender);
 
+    // A touch also takes the first-visit hint away.
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 
     // The stored choice ("KUserLikeHero" + 1); a stored value outside the
     // ten heroes reads as hero 1.
     static int chosenHeroId();
     // The table row a drum row shows (null for a tag outside the table).
     const tagHeroSt* rowOf(const eng::Node* row) const;
-    const std::vector<eng::Ref<eng::Node>>& rows() const { return m_drum.getRows(); }
 
-    eng::Size m_visibleSize;
     int m_hardLevel = 0;
     eng::Label* m_levelLabel = nullptr;   // child of this layer
     eng::Node* m_pendingRow = nullptr;    // one of the drum's rows
     std::vector<tagHeroSt> m_heroRows;
-    DrumList m_drum;
 
 private:
     std::string levelText() const;

@@ -59,8 +59,6 @@ SettingScene* SettingScene::create() {
     return eng::makeObject<SettingScene>([](SettingScene* s) { return s->init(); });
 }
 
-SettingScene::~SettingScene() { m_drum.clearRows(); }
-
 bool SettingScene::init() {
     if (!eng::Layer::init()) return false;
     GameModeConfig::addHolidayScene(this, false);
@@ -204,8 +202,6 @@ void SettingScene::createModedataList(int) {
     }
 }
 
-void SettingScene::updateGame(float) { m_drum.step(); }
-
 void SettingScene::createNewModeBtn(eng::Node* row) {
     if (!row) return;
     const int id = itemOf(row);
@@ -296,20 +292,4 @@ void SettingScene::menuCallback(eng::Object*) {
     goToMainMenu("settings");
 }
 
-void SettingScene::onKeyReleased(eng::KeyCode, eng::Event*) {
-    playEffect("click.mp3");
-    goToMainMenu("settings");
-}
-
-bool SettingScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
-    m_drum.touchBegan(convertToNodeSpace(touch->getLocation()));
-    return true;
-}
-
-void SettingScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
-    m_drum.touchMoved(convertToNodeSpace(touch->getLocation()));
-}
-
-void SettingScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    m_drum.touchEnded(convertToNodeSpace(touch->getLocation()));
-}
+void SettingScene::onKeyReleased(eng::KeyCode, eng::Event*) { menuCallback(nullptr); }

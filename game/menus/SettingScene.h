@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/scene/Layer.h"
-#include "game/menus/DrumList.h"
+#include "game/menus/DrumLayer.h"
 
 namespace eng {
 class Event;
@@ -21,7 +20,7 @@ class Scene;
 class Touch;
 }
 
-class SettingScene : public eng::Layer {
+class SettingScene : public DrumLayer {
 public:
     // Item ids.
     enum Item {
@@ -41,32 +40,22 @@ public:
     static eng::Scene* createScene();
     static SettingScene* create();
 
-    ~SettingScene() override;
     bool init() override;
 
     void initData();
     void initScrollView();
     void createModedataList(int unused = 0);
-    void updateGame(float dt);
-    void moveScrollView(float dy) { m_drum.moveBy(dy); }
     void checkHitInWitchModeBtn(const eng::Vec2& point);
     void createNewModeBtn(eng::Node* row);
     void menuCallback(eng::Object* sender);
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-
     // The caption of an item as it stands now ("" for an id outside 14..21).
     static std::string captionOf(int itemId);
     // The item a row shows (-1 for a tag outside the list).
     int itemOf(const eng::Node* row) const;
-    const std::vector<eng::Ref<eng::Node>>& rows() const { return m_drum.getRows(); }
 
-    eng::Size m_visibleSize;
     std::vector<int> m_rowIds;
-    DrumList m_drum;   // holds the nine rows
 
 private:
     void doItem(int itemId, eng::Node* row);

@@ -1,0 +1,34 @@
+#pragma once
+// A screen whose rows turn on a drum (the colour themes, the settings, the
+// hero picker): it holds the drum, turns it a frame at a time (updateGame)
+// and hands it the layer's touches in the layer's own space. The screen
+// fills the drum's rows and says what a tap on a row does. The drum's rows
+// live as long as the layer.
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "game/menus/DrumList.h"
+
+namespace eng {
+class Event;
+class Node;
+class Touch;
+}
+
+class DrumLayer : public eng::Layer {
+public:
+    ~DrumLayer() override;
+
+    void moveScrollView(float dy) { m_drum.moveBy(dy); }
+    void updateGame(float dt);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+
+    const std::vector<eng::Ref<eng::Node>>& rows() const { return m_drum.getRows(); }
+
+    eng::Size m_visibleSize;
+    DrumList m_drum;   // holds the rows
+};
