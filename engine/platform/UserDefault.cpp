@@ -25,6 +25,19 @@ namespace {
 
 const char* const kDefaultStoreName = "UserDefault.sqlite";
 
+// Switches the store to the write-ahead log; whether the file system took it.
+bool walEnabled(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* mode = sqlite3_column_text(stmt, 0);
+        wal = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+    }
+    sqlite3_finalize(stmt);
+    return wal;
+}
+
 enum class Kind { Bool, Int, Float, Double, String };
 
 const char* kindName(Kind k) {
@@ -231,10 +244,13 @@ struct UserDefault::Impl {
             return SQLITE_CORRUPT;
         }
 
-        // Write-ahead log with full sync: each set is one durable commit. A
-        // file system without WAL support keeps the rollback journal.
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // Write-ahead log: each set is one commit that survives the app
+        // crashing or being killed the moment it returns, without waiting
+        // for the disk (the log is synced at checkpoints). Only a power cut
+        // may lose the last sets. A file system without WAL support keeps
+        // the rollback journal, synced on every commit.
+        const bool wal = walEnabled(db);
+        sqlite3_exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db,
                           "CREATE TABLE IF NOT EXISTS entries ("
                           "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",

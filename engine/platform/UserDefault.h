@@ -1,7 +1,7 @@
 #pragma once
 // The persistent key-value store (SQLite underneath). Any key but the empty
-// one; digit-leading keys too. Every set is written through at once, so a
-// crash mid-run loses nothing already set.
+// one; digit-leading keys too. Every set is committed at once, so the app
+// crashing or being killed mid-run loses nothing already set.
 #include <string>
 #include <vector>
 
