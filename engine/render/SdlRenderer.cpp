@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -27,6 +28,15 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Both ends of a span to whole pixels; a span that would round to nothing
+// keeps a pixel.
+void snapPair(float& lo, float& hi) {
+    float a = std::round(lo), b = std::round(hi);
+    if (a == b && lo != hi) b += hi > lo ? 1.f : -1.f;
+    lo = a;
+    hi = b;
+}
+
 // Rounds the corners of the quad bl, br, tl, tl, br, tr when its sides lie
 // along the pixel axes. One that would round to nothing keeps a pixel.
 void snapUprightQuad(SDL_Vertex* q) {
@@ -36,12 +46,6 @@ void snapUprightQuad(SDL_Vertex* q) {
     bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
     bool turned = bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y;
     if (!upright && !turned) return;
-    auto snapPair = [](float& lo, float& hi) {
-        float a = std::round(lo), b = std::round(hi);
-        if (a == b && lo != hi) b += hi > lo ? 1.f : -1.f;
-        lo = a;
-        hi = b;
-    };
     // The two distinct values on each axis, rounded once and written back.
     float x0 = bl.x, x1 = upright ? br.x : tl.x, y0 = bl.y, y1 = upright ? tl.y : br.y;
     float nx0 = x0, nx1 = x1, ny0 = y0, ny1 = y1;
@@ -52,6 +56,16 @@ void snapUprightQuad(SDL_Vertex* q) {
         p.x = p.x == x0 ? nx0 : nx1;
         p.y = p.y == y0 ? ny0 : ny1;
     }
+}
+
+// The upright rectangle with corners bl, br and tl (pixels), on whole
+// pixels as the triangle path snaps it, so both paths meet without gaps.
+SDL_FRect snappedRect(const Vec2& bl, const Vec2& br, const Vec2& tl) {
+    float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
+    float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
+    snapPair(x0, x1);
+    snapPair(y0, y1);
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 } // namespace
@@ -160,10 +174,97 @@ void SdlRenderer::submit(const DrawCommand& cmd) {
     }
 
     size_t n = cmd.vertices.size() - cmd.vertices.size() % 3;
+    if (!m_software) {
+        drawTriangles(cmd, 0, n, tex);
+        return;
+    }
+    // The software renderer fills a plain rectangle or copies an upright
+    // picture rectangle (tinted or not) faster than it rasterises two
+    // triangles, so every quad that is one goes that way; the rest of the
+    // command keeps its order as triangles.
+    size_t pending = 0;
+    for (size_t i = 0; i + 6 <= n;) {
+        if (drawQuad(cmd, i, tex)) {
+            i += 6;
+            pending = i;
+            continue;
+        }
+        size_t end = i + 6;
+        while (end + 6 <= n && !isQuad(cmd.vertices.data() + end)) end += 6;
+        drawTriangles(cmd, pending, end, tex);
+        i = pending = end;
+    }
+    if (pending < n) drawTriangles(cmd, pending, n, tex);
+}
+
+bool SdlRenderer::isQuad(const Vertex* v) {
+    auto same = [](const Vertex& a, const Vertex& b) {
+        return a.position == b.position && a.uv == b.uv && a.color == b.color;
+    };
+    return same(v[2], v[3]) && same(v[1], v[4]) && v[0].color == v[1].color && v[0].color == v[2].color &&
+           v[0].color == v[5].color;
+}
+
+bool SdlRenderer::drawQuad(const DrawCommand& cmd, size_t first, SDL_Texture* tex) {
+    const Vertex* v = cmd.vertices.data() + first;
+    if (!isQuad(v)) return false;
+    // Corners as the quad builder lays them out: bottom-left, bottom-right,
+    // top-left, (top-left, bottom-right,) top-right.
+    const Vec2 a = toPixels(v[0].position), b = toPixels(v[1].position), c = toPixels(v[2].position);
+    const Vec2 d = toPixels(v[5].position);
+    const Vec2 e1 = b - a, e2 = c - a;
+    const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
+    if (w < 1e-3f || h < 1e-3f) return true;   // nothing to see
+    constexpr float kSlack = 1e-2f;
+    if (std::fabs(d.x - (b.x + c.x - a.x)) > kSlack || std::fabs(d.y - (b.y + c.y - a.y)) > kSlack) return false;
+    if (std::fabs(e1.x * e2.x + e1.y * e2.y) > kSlack * w * h) return false;   // sheared
+    const Color4B& color = v[0].color;
+
+    if (!tex) {
+        if (std::fabs(e1.y) > kSlack || std::fabs(e2.x) > kSlack) return false;   // turned: triangles
+        SDL_FRect r = snappedRect(a, b, c);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(m_renderer, &r);
+        return true;
+    }
+
+    // The picture's u must run along one edge and v along the other, over a
+    // whole number of texels.
+    const Vec2 du = v[1].uv - v[0].uv, dv = v[2].uv - v[0].uv;
+    if (du.y != 0.f || dv.x != 0.f || du.x == 0.f || dv.y == 0.f) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    auto texel = [](float t, int size, int& out) {
+        const float x = t * static_cast<float>(size);
+        out = static_cast<int>(std::lround(x));
+        return std::fabs(x - static_cast<float>(out)) < 0.02f;
+    };
+    int u0, u1, v0, v1;
+    if (!texel(std::min(v[0].uv.x, v[1].uv.x), tw, u0) || !texel(std::max(v[0].uv.x, v[1].uv.x), tw, u1) ||
+        !texel(std::min(v[0].uv.y, v[2].uv.y), th, v0) || !texel(std::max(v[0].uv.y, v[2].uv.y), th, v1) ||
+        u1 <= u0 || v1 <= v0)
+        return false;
+
+    // Only an upright, unflipped picture is copied: turned or flipped, the
+    // software renderer's copy makes a turned surface per call, which costs
+    // more than its triangle path (see bench/render_bench).
+    const bool upright = std::fabs(e1.y) <= kSlack && std::fabs(e2.x) <= kSlack && e1.x > 0.f && e2.y < 0.f;
+    if (!upright || du.x < 0.f || dv.y > 0.f) return false;
+    SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+    SDL_FRect dst = snappedRect(a, b, c);
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    if (SDL_RenderCopyF(m_renderer, tex, &src, &dst) != 0) logError("SdlRenderer: drawing failed: %s", SDL_GetError());
+    return true;
+}
+
+void SdlRenderer::drawTriangles(const DrawCommand& cmd, size_t first, size_t end, SDL_Texture* tex) {
+    const size_t n = end - first;
+    if (n < 3) return;
     m_scratch.resize(n * sizeof(SDL_Vertex));
     auto* out = reinterpret_cast<SDL_Vertex*>(m_scratch.data());
     for (size_t i = 0; i < n; ++i) {
-        const Vertex& v = cmd.vertices[i];
+        const Vertex& v = cmd.vertices[first + i];
         Vec2 p = toPixels(v.position);
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
@@ -174,6 +275,10 @@ void SdlRenderer::submit(const DrawCommand& cmd) {
     // rectangles and would cut its left edge and its width separately,
     // leaving a gap between pictures that meet at a fraction of a pixel.
     for (size_t i = 0; i + 5 < n; i += 6) snapUprightQuad(out + i);
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
     if (tex && m_software) {
         // The software renderer copies two triangles that form an upright
         // rectangle as one texture rectangle, which is wrong when the

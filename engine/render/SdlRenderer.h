@@ -1,5 +1,6 @@
 #pragma once
-// Draws commands with an SDL_Renderer (SDL_RenderGeometry). Textures are
+// Draws commands with an SDL_Renderer (SDL_RenderGeometry; on the software
+// renderer, rectangles as fills and copies). Textures are
 // uploaded on first use and cached per texture until the texture changes or
 // dies. Subclasses decide where the pixels go: a window or a surface. Each
 // frame maps the visible rectangle onto the target's whole output.
@@ -42,6 +43,12 @@ private:
         uint32_t version = 0;
     };
     SDL_Texture* textureFor(const Texture2D* texture);
+    // Six vertices that make one quad of one colour, as the quad builder lays them out.
+    static bool isQuad(const Vertex* v);
+    // The quad at `first` as a filled or copied rectangle; false when it is
+    // not one (the caller draws it as triangles).
+    bool drawQuad(const DrawCommand& cmd, size_t first, SDL_Texture* tex);
+    void drawTriangles(const DrawCommand& cmd, size_t first, size_t end, SDL_Texture* tex);
     // The target's real pixel size wins over what the viewport was told.
     void syncPixelSize();
 

@@ -56,6 +56,63 @@ TEST_F(MediaTest, FlippedSpriteMirrorsItsPicture) {
     EXPECT_PIXEL(r, 130, 100, kRed);
 }
 
+TEST_F(MediaTest, TurnedAndFlippedSpritesShowTheirQuartersWhereTheyBelong) {
+    // Quarters: red top left, green top right, blue bottom left, white bottom right.
+    writePng("quarters.png", 20, 20, [](int x, int y) {
+        if (y < 10) return x < 10 ? kRed : kGreen;
+        return x < 10 ? kBlue : kWhite;
+    });
+    const Color4B kGrey(128, 128, 128, 255);
+    struct Case {
+        const char* what;
+        float rotation;
+        bool flipX, flipY;
+        Color4B upLeft, upRight, downLeft, downRight;   // seen on screen, 20 points from the centre
+    } cases[] = {
+        {"upright", 0.f, false, false, kRed, kGreen, kBlue, kWhite},
+        {"a quarter turn clockwise", 90.f, false, false, kBlue, kRed, kWhite, kGreen},
+        {"half a turn", 180.f, false, false, kWhite, kBlue, kGreen, kRed},
+        {"a quarter turn back", -90.f, false, false, kGreen, kWhite, kRed, kBlue},
+        {"flipped across", 0.f, true, false, kGreen, kRed, kWhite, kBlue},
+        {"flipped upside down", 0.f, false, true, kBlue, kWhite, kRed, kGreen},
+        {"flipped both ways", 0.f, true, true, kWhite, kBlue, kGreen, kRed},
+        {"flipped across, then a quarter turn", 90.f, true, false, kWhite, kGreen, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Node> root(Node::create());
+        Sprite* s = Sprite::create("quarters.png");
+        ASSERT_TRUE(s);
+        s->setPosition(100, 100);
+        s->setScale(4.f);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        root->addChild(s);
+        auto r = render(root);
+        EXPECT_PIXEL(r, 80, 120, c.upLeft);
+        EXPECT_PIXEL(r, 120, 120, c.upRight);
+        EXPECT_PIXEL(r, 80, 80, c.downLeft);
+        EXPECT_PIXEL(r, 120, 80, c.downRight);
+        EXPECT_PIXEL(r, 100, 145, kBlack);
+    }
+    // An eighth of a turn: straight up from the centre lies the red quarter,
+    // to the right the green one; the corners of the box stay clear.
+    Ref<Node> root(Node::create());
+    Sprite* s = Sprite::create("quarters.png");
+    s->setPosition(100, 100);
+    s->setScale(4.f);
+    s->setRotation(45.f);
+    s->setColor(Color3B(128, 128, 128));
+    root->addChild(s);
+    auto r = render(root);
+    EXPECT_PIXEL(r, 100, 125, Color4B(128, 0, 0, 255));
+    EXPECT_PIXEL(r, 125, 100, Color4B(0, 128, 0, 255));
+    EXPECT_PIXEL(r, 100, 75, kGrey);
+    EXPECT_PIXEL(r, 75, 100, Color4B(0, 0, 128, 255));
+    EXPECT_PIXEL(r, 138, 138, kBlack);
+}
+
 TEST_F(MediaTest, TextureRectLargerThanPlainImageStretchesIt) {
     writeSolidPng("white_node.png", 4, 4, kWhite);
     Ref<Node> root(Node::create());
