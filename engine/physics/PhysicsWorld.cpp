@@ -216,19 +216,24 @@ void PhysicsWorld::adoptWaitingBodies() {
 }
 
 void PhysicsWorld::syncFromNodes() {
-    std::vector<Ref<PhysicsBody>> bodies = m_bodies;
-    for (auto& body : bodies) {
+    // Only a body whose node moved since the body was last placed is moved:
+    // placing a body tells the broad phase to look for new pairs.
+    for (const Ref<PhysicsBody>& body : m_bodies) {
         Node* node = body->m_node;
         if (!isInScene(node)) {
-            detachBody(body, false);   // it waits for its node to run in a physics scene again
+            m_leaving.push_back(body);   // it waits for its node to run in a physics scene again
             continue;
         }
         AffineTransform t = node->getNodeToWorldTransform();
         body->m_syncedPosition = t.apply(node->getAnchorPointInPoints());
         body->m_syncedAngle = std::atan2(t.b, t.a);
-        body->m_b2Body->SetTransform(b2Vec2(body->m_syncedPosition.x / kPtm, body->m_syncedPosition.y / kPtm),
-                                     body->m_syncedAngle);
+        const b2Vec2 target(body->m_syncedPosition.x / kPtm, body->m_syncedPosition.y / kPtm);
+        b2Body* b = body->m_b2Body;
+        if (b->GetPosition() == target && b->GetAngle() == body->m_syncedAngle) continue;
+        b->SetTransform(target, body->m_syncedAngle);
     }
+    for (Ref<PhysicsBody>& body : m_leaving) detachBody(body, false);
+    m_leaving.clear();
 }
 
 void PhysicsWorld::carryNodes() {

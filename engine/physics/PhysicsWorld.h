@@ -86,6 +86,7 @@ private:
     Scene* m_scene = nullptr;
     std::vector<Ref<PhysicsBody>> m_bodies;
     std::vector<Ref<PhysicsBody>> m_deferredDetach;
+    std::vector<Ref<PhysicsBody>> m_leaving;   // scratch of syncFromNodes, kept to spare an allocation a step
     std::unordered_map<const b2Contact*, bool> m_responses;   // touching pairs: physical response or not
     float m_fixedStep = kDefaultStep;
     double m_accumulator = 0.0;

@@ -470,7 +470,7 @@ void ShuttleDoubleLayer::updateMapNode(float) {
 
 void ShuttleDoubleLayer::heroChangeFloor() {
     if (!m_hero) return;
-    const std::vector<eng::Ref<ObstructSprite>> arrows = ShuttleMap::getInstance()->m_arrows;
+    const std::vector<eng::Ref<ObstructSprite>>& arrows = ShuttleMap::getInstance()->m_arrows;
     const float hx = shuttleart::worldPosition(m_hero).x;
     const float w = m_hero->getContentSize().width;
     const float y = m_hero->getPositionY();
@@ -523,33 +523,24 @@ void ShuttleDoubleLayer::updateHeroMask() {
         setMasks(m_heroBody, m_heroMask);
     }
     ShuttleMap* map = ShuttleMap::getInstance();
-    const std::vector<eng::Ref<ObstructSprite>> grounds = map->m_grounds;
-    const std::vector<eng::Ref<eng::PhysicsBody>> bodies = map->m_groundBodies;
-    for (int i = static_cast<int>(grounds.size()) - 1; i >= 0; --i) {
-        ObstructSprite* ground = grounds[static_cast<size_t>(i)].get();
-        eng::PhysicsBody* body = static_cast<size_t>(i) < bodies.size() ? bodies[static_cast<size_t>(i)].get() : nullptr;
+    // Last to first over the live registry: erasing entry i moves none below it.
+    for (size_t i = map->m_grounds.size(); i-- > 0;) {
+        ObstructSprite* ground = map->m_grounds[i].get();
         if (!ground->getParent()) {
-            map->groundEraseObj(ground, body);
-            ground->removeFromParentAndCleanup(true);
-            if (body) body->removeFromWorld();
+            map->removeGroundAt(i);
         } else if (ground->getPostMode() == m_postMode) {
-            setMasks(body, m_heroMask);
+            setMasks(i < map->m_groundBodies.size() ? map->m_groundBodies[i].get() : nullptr, m_heroMask);
         }
     }
 }
 
 void ShuttleDoubleLayer::removeArrow() {
     ShuttleMap* map = ShuttleMap::getInstance();
-    const std::vector<eng::Ref<ObstructSprite>> arrows = map->m_arrows;
-    for (int i = static_cast<int>(arrows.size()) - 1; i >= 0; --i) {
-        ObstructSprite* arrow = arrows[static_cast<size_t>(i)].get();
-        if (!arrow->getParent()) {
-            map->arrowEraseObj(arrow);
-            arrow->removeFromParentAndCleanup(true);
-        }
-    }
+    for (size_t i = map->m_arrows.size(); i-- > 0;)
+        if (!map->m_arrows[i]->getParent()) map->removeArrowAt(i);
     const float fh = m_floorHeight;
-    for (const eng::Ref<ObstructSprite>& arrow : arrows) {
+    for (size_t a = 0; a < map->m_arrows.size(); ++a) {
+        ObstructSprite* arrow = map->m_arrows[a].get();
         if (!arrow->getParent() || arrow->getPostMode() != m_postMode) continue;
         const eng::Rect box = arrow->getBoundingBox();
         const eng::Size as = arrow->getContentSize();
@@ -558,30 +549,22 @@ void ShuttleDoubleLayer::removeArrow() {
         if (isSecondPlayer()) origin = origin - eng::Vec2(as.width, as.height);
         const eng::Rect column(origin.x - (kGapHalf - as.width / 2.f), origin.y - (fh + 6.2055f - as.height / 2.f),
                                2.f * kGapHalf, 2.f * fh - kStrip);
-        const std::vector<eng::Ref<ObstructSprite>> obstacles = map->m_obstructs;
-        const std::vector<eng::Ref<eng::PhysicsBody>> bodies = map->m_obstructBodies;
-        for (int i = static_cast<int>(obstacles.size()) - 1; i >= 0; --i) {
-            ObstructSprite* o = obstacles[static_cast<size_t>(i)].get();
+        for (size_t i = map->m_obstructs.size(); i-- > 0;) {
+            ObstructSprite* o = map->m_obstructs[i].get();
             if (!o->getParent() || o->getPostMode() != m_postMode) continue;
             if (!shuttleart::worldBox(o).intersectsRect(column)) continue;
-            eng::PhysicsBody* body =
-                static_cast<size_t>(i) < bodies.size() ? bodies[static_cast<size_t>(i)].get() : nullptr;
-            map->obstructEraseObj(o, body);
-            o->removeFromParentAndCleanup(true);
-            if (body) body->removeFromWorld();
+            map->removeObstructAt(i);
         }
     }
 }
 
 void ShuttleDoubleLayer::updateArrow() {
     ShuttleMap* map = ShuttleMap::getInstance();
-    const std::vector<eng::Ref<ObstructSprite>> arrows = map->m_arrows;
     const float hx = m_hero ? shuttleart::worldPosition(m_hero).x : 0.f;
-    for (int i = static_cast<int>(arrows.size()) - 1; i >= 0; --i) {
-        ObstructSprite* arrow = arrows[static_cast<size_t>(i)].get();
+    for (size_t i = map->m_arrows.size(); i-- > 0;) {
+        ObstructSprite* arrow = map->m_arrows[i].get();
         if (!arrow->getParent()) {
-            map->arrowEraseObj(arrow);
-            arrow->removeFromParentAndCleanup(true);
+            map->removeArrowAt(i);
             continue;
         }
         if (!m_hero || arrow->getPostMode() != m_postMode) continue;
@@ -598,19 +581,11 @@ void ShuttleDoubleLayer::updateArrow() {
 
 void ShuttleDoubleLayer::removeObs() {
     ShuttleMap* map = ShuttleMap::getInstance();
-    const std::vector<eng::Ref<ObstructSprite>> obstacles = map->m_obstructs;
-    const std::vector<eng::Ref<eng::PhysicsBody>> bodies = map->m_obstructBodies;
     const int w = m_width;
-    for (int i = static_cast<int>(obstacles.size()) - 1; i >= 0; --i) {
-        ObstructSprite* o = obstacles[static_cast<size_t>(i)].get();
-        eng::PhysicsBody* body = static_cast<size_t>(i) < bodies.size() ? bodies[static_cast<size_t>(i)].get() : nullptr;
-        auto erase = [&] {
-            map->obstructEraseObj(o, body);
-            o->removeFromParentAndCleanup(true);
-            if (body) body->removeFromWorld();
-        };
+    for (size_t i = map->m_obstructs.size(); i-- > 0;) {
+        ObstructSprite* o = map->m_obstructs[i].get();
         if (!o->getParent()) {
-            erase();
+            map->removeObstructAt(i);
             continue;
         }
         const float x = shuttleart::worldPosition(o).x;
@@ -618,7 +593,7 @@ void ShuttleDoubleLayer::removeObs() {
         const float m = std::max(size.width, size.height);
         const bool second = o->getPostMode() == 2;
         if (second ? x > m + static_cast<float>(w) : x < -m) {
-            erase();
+            map->removeObstructAt(i);
             continue;
         }
         if (!(o->getIsGeneralAction() && o->getIsHaveAction() && !o->getIsActioned())) continue;

@@ -358,6 +358,30 @@ void ShuttleMap::groundEraseObj(ObstructSprite* ground, eng::PhysicsBody* body) 
 
 void ShuttleMap::arrowEraseObj(ObstructSprite* arrow) { eraseFirst(m_arrows, arrow); }
 
+namespace {
+
+// Entry i of a sprite list and of its paired body list out, then off the
+// screen and out of the world.
+void removeEntry(std::vector<eng::Ref<ObstructSprite>>& sprites, std::vector<eng::Ref<eng::PhysicsBody>>* bodies,
+                 size_t i) {
+    if (i >= sprites.size()) return;
+    eng::Ref<ObstructSprite> sprite = std::move(sprites[i]);
+    sprites.erase(sprites.begin() + static_cast<std::ptrdiff_t>(i));
+    eng::Ref<eng::PhysicsBody> body;
+    if (bodies && i < bodies->size()) {
+        body = std::move((*bodies)[i]);
+        bodies->erase(bodies->begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    sprite->removeFromParentAndCleanup(true);
+    if (body) body->removeFromWorld();
+}
+
+} // namespace
+
+void ShuttleMap::removeObstructAt(size_t i) { removeEntry(m_obstructs, &m_obstructBodies, i); }
+void ShuttleMap::removeGroundAt(size_t i) { removeEntry(m_grounds, &m_groundBodies, i); }
+void ShuttleMap::removeArrowAt(size_t i) { removeEntry(m_arrows, nullptr, i); }
+
 void ShuttleMap::clearVectors() {
     // Swapped out first: nothing below can reach the lists while they empty.
     std::vector<eng::Ref<ObstructSprite>> obstructs, grounds, arrows;

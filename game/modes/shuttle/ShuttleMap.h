@@ -64,6 +64,12 @@ public:
     void obstructEraseObj(ObstructSprite* obstacle, eng::PhysicsBody* body);
     void groundEraseObj(ObstructSprite* ground, eng::PhysicsBody* body);
     void arrowEraseObj(ObstructSprite* arrow);
+    // The sweeps' form, for a registry walked by position: drops entry i
+    // (with its body), takes the sprite off its parent and the body out of
+    // the world, in that order.
+    void removeObstructAt(size_t i);
+    void removeGroundAt(size_t i);
+    void removeArrowAt(size_t i);
     // Takes everything registered off the screen and out of the world, then empties the lists.
     void clearVectors();
 

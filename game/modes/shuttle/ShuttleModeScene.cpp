@@ -300,24 +300,17 @@ void ShuttleModeScene::update(float) {
 
 void ShuttleModeScene::removeObs() {
     ShuttleMap* map = ShuttleMap::getInstance();
-    const std::vector<eng::Ref<ObstructSprite>> obstacles = map->m_obstructs;
-    const std::vector<eng::Ref<eng::PhysicsBody>> bodies = map->m_obstructBodies;
-    for (size_t i = 0; i < obstacles.size(); ++i) {
-        ObstructSprite* o = obstacles[i].get();
-        eng::PhysicsBody* body = i < bodies.size() ? bodies[i].get() : nullptr;
-        auto erase = [&] {
-            map->obstructEraseObj(o, body);
-            o->removeFromParentAndCleanup(true);
-            if (body) body->removeFromWorld();
-        };
+    // The live registry, by position: an erased entry's successor moves into its place.
+    for (size_t i = 0; i < map->m_obstructs.size(); ++i) {
+        ObstructSprite* o = map->m_obstructs[i].get();
         if (!o->getParent()) {
-            erase();
+            map->removeObstructAt(i--);
             continue;
         }
         const float x = shuttleart::worldPosition(o).x;
         const eng::Size size = o->getContentSize();
         if (x < -std::max(size.width, size.height)) {
-            erase();
+            map->removeObstructAt(i--);
             continue;
         }
         if (!(o->getIsGeneralAction() && o->getIsHaveAction() && !o->getIsActioned())) continue;
