@@ -55,7 +55,7 @@ TEST_F(AskLayerTest, PanelSlidesUpOverTheBottomFortyPercent) {
     EXPECT_NEAR(ask->getPositionY(), -ph, 1e-3f);
     m_harness->advance(0.2);
     EXPECT_NEAR(ask->getPositionY(), 0.f, 1e-3f);
-    EXPECT_TRUE(hasText(ask, "Are you sure you want to leave?"));
+    EXPECT_TRUE(hasText(ask, "Leave the game?"));
     EXPECT_TRUE(hasText(button(ask, AskLayer::kTagYes), "YES"));
     EXPECT_TRUE(hasText(button(ask, AskLayer::kTagNo), "NO"));
 }
