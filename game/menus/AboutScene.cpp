@@ -21,6 +21,7 @@
 #include "game/core/GameModeConfig.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
+#include "game/core/TextFit.h"
 #include "game/menus/MenuKit.h"
 #include "game/platform/Platform.h"
 #include "game/platform/TovakAdsUI.h"
@@ -30,6 +31,8 @@
 using namespace menukit;
 
 namespace {
+
+constexpr float kEdgeMargin = 8.f;   // what a text keeps clear of the screen's edge
 
 // Content of the credits.
 constexpr const char* kCreditNames[3] = {"Tao Lin", "Pat Mo", "Kai Wen"};
@@ -181,6 +184,7 @@ void AboutScene::loadAboutView() {
 
     eng::Label* credits = label(pick("~~~~~制作名单~~~~~", "~~~~~CREDITS~~~~~"), 55.f);
     credits->setPosition(0.5f * W, 0.55f * H);
+    textfit::shrinkToWidth(credits, W - 2.f * kEdgeMargin);
     rollNode->addChild(credits);
 
     for (int i = 0; i < 3; ++i) {

@@ -125,7 +125,8 @@ void ColorScene::initScrollView() {
         box->setPosition(h / 2.f, h / 2.f);
         row->addChild(box, 0, kTagSwatch);
 
-        const eng::Size textBox(w - swatch, h);
+        // The texts' box runs from their left edge to the row's right edge.
+        const eng::Size textBox(w - 1.8f * swatch, h);
         eng::Label* name = rowLabel(38.f, textBox, eng::TextHAlignment::LEFT);
         name->setAnchorPoint(eng::Vec2(0.f, 0.5f));
         name->setPosition(1.8f * swatch, h / 2.f);

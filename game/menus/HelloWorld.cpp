@@ -1,5 +1,7 @@
 #include "game/menus/HelloWorld.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/actions/Actions.h"
@@ -212,7 +214,11 @@ void HelloWorld::initUI() {
 
 void HelloWorld::addCoins() {
     const Visible v = visible();
-    float iconY = v.top;
+    eng::Label* balance = label(eng::formatString("%d", store()->getIntegerForKey(kKeyCoins, 0)), 40.f);
+    // Coin and balance share a line under the top edge, low enough for the
+    // taller of the two to stay whole.
+    const float textHalf = 0.5f * balance->getContentSize().height;
+    float iconY = v.top - textHalf;
     float iconW = 0.f;
     if (eng::Sprite* icon = sprite("jinbi00_00.png")) {
         const eng::Size is = icon->getContentSize();
@@ -220,11 +226,10 @@ void HelloWorld::addCoins() {
         icon->setScale(0.8f);
         icon->setColor(fg());
         if (eng::Action* spin = state()->addAnimations("jinbi00", 6, true, 0.05f)) icon->runAction(spin);
-        iconY = v.top - 0.5f * is.height;
+        iconY = v.top - std::max(0.5f * is.height, textHalf);
         icon->setPosition(v.right - 0.5f * is.width, iconY);
         addChild(icon, 0);
     }
-    eng::Label* balance = label(eng::formatString("%d", store()->getIntegerForKey(kKeyCoins, 0)), 40.f);
     auto* item = eng::MenuItemLabel::create(balance, [this](eng::Object* sender) { menuCallback(sender); });
     item->setName(kCoinsItemName);
     item->setTag(kTagCoins);

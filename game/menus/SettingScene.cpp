@@ -21,6 +21,7 @@
 #include "game/core/GameModeConfig.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
+#include "game/core/TextFit.h"
 #include "game/menus/AboutScene.h"
 #include "game/menus/HelloWorld.h"
 #include "game/menus/MenuKit.h"
@@ -33,6 +34,8 @@
 using namespace menukit;
 
 namespace {
+
+constexpr float kCaptionMargin = 8.f;   // what a caption keeps clear of the row's ends
 
 constexpr const char* kCoverName = "SettingCover";   // the opaque blocks of the fades
 
@@ -206,7 +209,12 @@ void SettingScene::createNewModeBtn(eng::Node* row) {
     if (!row) return;
     const int id = itemOf(row);
     if (id < kItemRecordVideo || id > kItemCoinsInGame) return;
-    if (auto* caption = dynamic_cast<eng::Label*>(row->getChildByTag(kTagCaption))) caption->setString(captionOf(id));
+    if (auto* caption = dynamic_cast<eng::Label*>(row->getChildByTag(kTagCaption))) {
+        caption->setString(captionOf(id));
+        // A long caption is shrunk to the row's width; the drum's own scale comes on top.
+        caption->setScale(1.f);
+        textfit::shrinkToWidth(caption, row->getContentSize().width - 2.f * kCaptionMargin);
+    }
 }
 
 void SettingScene::checkHitInWitchModeBtn(const eng::Vec2& point) {

@@ -26,6 +26,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/core/CfgMgr.h"
 #include "game/core/GameKeys.h"
+#include "game/core/TextFit.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
@@ -52,6 +53,8 @@ constexpr int kAchievementBonus = 80;
 constexpr int kRatedVersion = 150;
 constexpr const char* kKeyShowRateDay = "ShowRateDay";
 constexpr eng::Color3B kRecordGreen{27, 199, 104};
+constexpr float kEdgeMargin = 8.f;   // what a text keeps clear of the screen's edge
+constexpr int kZButtons = 9;         // the cross-promotion panel's z; the buttons come later, so above it
 
 SingletonState* state() { return SingletonState::getInstance(); }
 eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
@@ -154,8 +157,13 @@ void GameOverLayer::initData(float score) {
     eng::Vec2 iconPos = title->getPosition();
     float iconHeight = 0.f;
     if (eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(GameModeConfig::getGameModeIcon(mode))) {
-        const eng::Size is = icon->getContentSize(), ts = title->getContentSize();
         icon->setScale(0.9f);
+        const eng::Size is = icon->getContentSize();
+        // The icon rides on the title's top-right corner: a long title is
+        // shrunk so that both stay on the screen, the title centred.
+        const float iconReach = (0.2f + 0.5f * icon->getScale()) * is.width + 2.f;
+        textfit::shrinkToWidth(title, v.w - 2.f * (iconReach + kEdgeMargin));
+        const eng::Size ts(title->getContentSize().width * title->getScaleX(), title->getContentSize().height * title->getScaleY());
         icon->setColor(textColour());
         iconPos = eng::Vec2(title->getPositionX() + ts.width * 0.5f + is.width * 0.2f + 2.f,
                             title->getPositionY() + ts.height * 0.5f + 1.f);
@@ -262,6 +270,11 @@ void GameOverLayer::initData(float score) {
         newHigh->runAction(eng::RepeatForever::create(eng::Blink::create(0.5f, 2)));
         if (!cn) newHigh->setScale(0.8f);
         const eng::Size ss = scoreLabel->getContentSize(), ls = newHigh->getContentSize();
+        // The mark hangs past the score's right end: a wide score is shrunk
+        // so that the mark stays on the screen, the score centred.
+        const float overhang = 0.4f * ls.width + 0.5f * ls.width * newHigh->getScaleX();
+        const float room = v.w - 2.f * (overhang + kEdgeMargin);
+        if (ss.width * scoreLabel->getScaleX() > room) scoreLabel->setScale(room / ss.width);
         newHigh->setPosition(scoreLabel->getPositionX() + ss.width * 0.5f * scoreLabel->getScaleX() + 0.4f * ls.width,
                              scoreLabel->getPositionY() + ss.height * 0.5f * scoreLabel->getScaleY() -
                                  ls.height * 0.5f * newHigh->getScaleY());
@@ -359,18 +372,21 @@ void GameOverLayer::showCoins() {
     if (runCoins < 1) return;
     const Visible v = visible();
     eng::Sprite* coinSprite = coin();
-    eng::Vec2 at(v.left, v.top);
+    m_coinLabel = label(eng::formatString("+%d", runCoins), 36.f);
+    // Coin and count share a line under the top edge, low enough for the
+    // taller of the two to stay whole.
+    const float textHalf = 0.5f * m_coinLabel->getContentSize().height;
+    eng::Vec2 at(v.left, v.top - textHalf);
     float cw = 0.f;
     if (coinSprite) {
         const eng::Size cs = coinSprite->getContentSize();
         cw = cs.width;
         coinSprite->setColor(fg());
         coinSprite->setScale(0.65f);
-        at = eng::Vec2(v.left + cs.width * 0.3f, v.top - cs.height * 0.5f);
+        at = eng::Vec2(v.left + cs.width * 0.3f, v.top - std::max(cs.height * 0.5f, textHalf + 1.f));
         coinSprite->setPosition(at);
         addChild(coinSprite);
     }
-    m_coinLabel = label(eng::formatString("+%d", runCoins), 36.f);
     m_coinLabel->setName("coinLabel");
     m_coinLabel->setColor(fg());
     m_coinLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
@@ -399,7 +415,9 @@ void GameOverLayer::addButtons(bool achievementUnlocked) {
     eng::MenuItemLabel* back = textItem("BACK", 55.f, 50.f, kTagBack, eng::Vec2(v.cx - 0.28f * v.w, v.top - 0.8f * v.h));
     m_menu = eng::Menu::create(share, retry, back);
     m_menu->setPosition(0.f, 0.f);
-    addChild(m_menu, 1);
+    // Above the cross-promotion panel (z 9): SHARE, RETRY and BACK take
+    // their own taps wherever the panel reaches.
+    addChild(m_menu, kZButtons);
 
     eng::Scale9Sprite* shareFrame = buttonFrame(eng::Size(200.f, 100.f), share->getPosition(), this);
     eng::Scale9Sprite* backFrame = buttonFrame(eng::Size(200.f, 100.f), back->getPosition(), this);

@@ -67,6 +67,7 @@ bool AchievementDetail::init(const AchievementMgr::AchmtInfo& info, bool withTit
     menu->setPosition(0.f, 0.f);
     addChild(menu);
     descriptionLabel->setVisible(false);
+    fitTitle(shareItem, eng::Size(200.f, 100.f));
     buttonFrame(eng::Size(200.f, 100.f), shareItem->getPosition(), this, 0, kTagShareFrame);
     return true;
 }

@@ -64,6 +64,7 @@ void GameUpgradeLayer::showUpgradeLayer() {
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(row.x * W, 0.12f * H);
         menu->addChild(item, 0, row.tag);
+        fitTitle(item, eng::Size(160.f, 70.f));
         eng::Scale9Sprite* frame = buttonFrame(eng::Size(160.f, 70.f), item->getPosition(), box);
         if (forced) {
             // Update alone, in the middle.

@@ -134,6 +134,7 @@ void MessageLayer::showRewardEx(int amount, int kind) {
     eng::MenuItemLabel* collect = textButton(text("Collect Rewards"), fg(), kind, this);
     collect->setPosition(0.5f * W, 0.15f * H);
     menu->addChild(collect, 0, kind);
+    fitTitle(collect, eng::Size(200.f, 70.f));
     buttonFrame(eng::Size(200.f, 70.f), collect->getPosition(), box);
 
     // The row is laid out for the default texts; the kind's texts keep those places.
@@ -227,7 +228,9 @@ void MessageLayer::showMessageView(const char* message, int modeId, int kind) {
     eng::MenuItemLabel* ok = textButton(okText, themeIndex() != 0 ? fg() : kRed, kind, this);
     ok->setPosition(0.73f * W, 0.15f * H);
     menu->addChild(ok, 0, kind);
+    fitTitle(no, eng::Size(200.f, 100.f));
     buttonFrame(eng::Size(200.f, 100.f), no->getPosition(), box);
+    fitTitle(ok, eng::Size(200.f, 100.f));
     eng::Scale9Sprite* okFrame = buttonFrame(eng::Size(200.f, 100.f), ok->getPosition(), box);
 
     // The promised amount only; nothing is paid from the preview.

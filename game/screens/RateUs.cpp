@@ -50,6 +50,7 @@ void RateUs::initData() {
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(v.cx, row.y * v.cy);
         menu->addChild(item, 0, row.tag);
+        fitTitle(item, eng::Size(300.f, 100.f));
         buttonFrame(eng::Size(300.f, 100.f), item->getPosition(), this);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "game/core/TextFit.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
 
@@ -99,6 +100,11 @@ eng::Scale9Sprite* buttonFrame(const eng::Size& size, const eng::Vec2& pos, eng:
     frame->setPosition(pos);
     parent->addChild(frame, z, tag);
     return frame;
+}
+
+void fitTitle(eng::Node* title, const eng::Size& frame) {
+    constexpr float kMarginX = 12.f, kMarginY = 4.f;
+    textfit::shrinkToBox(title, frame.width - 2.f * kMarginX, frame.height - 2.f * kMarginY);
 }
 
 eng::Button* frameButton(const std::string& title, const eng::Vec2& pos, int tag, eng::Node* parent,

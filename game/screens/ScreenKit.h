@@ -63,6 +63,9 @@ eng::Label* centredText(const std::string& text, float size, eng::Node* parent, 
 // The frame "btnFrame.png" drawn around a text button: a nine-slice at `size`
 // in the foreground colour, added to `parent` at `pos`; null when missing.
 eng::Scale9Sprite* buttonFrame(const eng::Size& size, const eng::Vec2& pos, eng::Node* parent, int z = 0, int tag = -1);
+// A text button's title shrunk (never enlarged) to sit inside a frame of
+// that size with a small margin on every side.
+void fitTitle(eng::Node* title, const eng::Size& frame);
 // The dialogs' push button: the nine-slice frame "btnFrame.png" in every
 // state, 260 x 80, its title in the game's font at 30, in the foreground
 // colour, added to `parent` at `pos` with `tag`; touches go to `onTouch`.

@@ -114,7 +114,10 @@ void ShowPopLayer::showPopByTag(int hero, int price, const std::string& name) {
     eng::Menu* menu = eng::Menu::create(no, ok);
     menu->setPosition(0.f, 0.f);
     addChild(menu, 1);
-    for (eng::MenuItemLabel* item : {no, ok}) buttonFrame(eng::Size(240.f, 100.f), item->getPosition(), this, 1);
+    for (eng::MenuItemLabel* item : {no, ok}) {
+        fitTitle(item, eng::Size(240.f, 100.f));
+        buttonFrame(eng::Size(240.f, 100.f), item->getPosition(), this, 1);
+    }
     if (!video) showCoins();
     AdsMgr::getInstance()->showBannner(false);
 }
