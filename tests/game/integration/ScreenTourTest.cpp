@@ -1,0 +1,520 @@
+// The screen tour: every screen and pop-up the game builds, in English and
+// Chinese, on the first-run theme, a strong theme and a holiday date, on the
+// game's real assets. Each stop is checked from the scene graph (texts and
+// their marks on the screen, titles inside their frames, no button hidden
+// under a touch-swallowing node, nothing under the holiday decoration) and
+// drawn to one folder of screenshots (see ScreenTour.h) for a person to look
+// through. A case is one group of stops in one language and one look.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/MenuItem.h"
+#include "game/core/GameModeConfig.h"
+#include "game/core/LuanchScene.h"
+#include "game/menus/AboutScene.h"
+#include "game/menus/AndroidDefault.h"
+#include "game/menus/AskLayer.h"
+#include "game/menus/ColorScene.h"
+#include "game/menus/MenuKit.h"
+#include "game/menus/MenuListLayer.h"
+#include "game/menus/MenuPageLayer.h"
+#include "game/menus/SettingScene.h"
+#include "game/modes/g2048/G2048Play.h"
+#include "game/platform/ADLayer.h"
+#include "game/platform/AdUI.h"
+#include "game/platform/TovakAdsUI.h"
+#include "game/platform/TovakGameEntrance.h"
+#include "game/run/BaseGameLayer.h"
+#include "game/run/GameOverLayer.h"
+#include "game/run/GamePause.h"
+#include "game/run/MatchEnding.h"
+#include "game/run/MatchScenes.h"
+#include "game/run/OnlineChooseHeroScene.h"
+#include "game/run/ResurrectionUI.h"
+#include "game/screens/AchievementBoard.h"
+#include "game/screens/AchievementDetail.h"
+#include "game/screens/AchievementMgr.h"
+#include "game/screens/GameUpgradeLayer.h"
+#include "game/screens/LeaderboardScene.h"
+#include "game/screens/MessageLayer.h"
+#include "game/screens/MoyuModelLockUI.h"
+#include "game/screens/NoviceGiftUI.h"
+#include "game/screens/RateUs.h"
+#include "game/screens/ScreenHooks.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/ShowPopLayer.h"
+#include "game/screens/TipMsgUI.h"
+#include "game/screens/VideoGetCoinsUI.h"
+#include "tests/game/integration/ScreenTour.h"
+#include "tests/game/menus/MenuTestEnv.h"
+
+namespace {
+
+enum class Look { FirstRun, Strong, Holiday };
+
+struct TourCase {
+    const char* group;
+    bool chinese;
+    Look look;
+};
+
+const char* lookName(Look look) {
+    switch (look) {
+    case Look::FirstRun: return "firstrun";
+    case Look::Strong: return "strong";
+    case Look::Holiday: return "holiday";
+    }
+    return "";
+}
+
+void PrintTo(const TourCase& c, std::ostream* os) {
+    *os << c.group << " " << (c.chinese ? "zh" : "en") << " " << lookName(c.look);
+}
+
+// The tour's fixture: the menu fixture on the game's real assets, a
+// returning player, the language and the look of one case.
+class TourEnv : public MenuTestEnv {
+public:
+    using Group = void (TourEnv::*)();
+    static const std::vector<std::pair<const char*, Group>>& groups();
+
+protected:
+    static constexpr int kStrongTheme = 11;   // the darkest background of the table
+
+    void SetUp() override {
+        MenuTestEnv::SetUp();
+        loadSheets();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Achievement.plist"));
+        m_savedScreenHooks = ScreenHooks::get();
+        ScreenHooks::get().createMainMenuScene = [] { return HelloWorld::createScene(); };
+        MessageLayer::installHooks();
+        AchievementBoard::installHooks();
+        LeaderboardScene::installHooks();
+
+    }
+    void setUpCase(const TourCase& c) {
+        m_case = c;
+        eng::Device::setLanguage(c.chinese ? eng::LanguageType::Chinese : eng::LanguageType::English);
+        CfgMgr::resetInstance();
+        // A returning player who has seen the tutorials and owns most things.
+        store()->setStringForKey(kKeyHeroUnlockedList, ",2,3,4,5,6,7,8,9,10");
+        store()->setStringForKey(kKeyColorUnlockedList, "0,1,2,3,4,5,6,7,8,9,10,11,12");
+        store()->setIntegerForKey(kKeySurviveModeHelp, 2);
+        store()->setIntegerForKey(kKeyCoins, 1234);
+        const int theme = c.look == Look::Strong ? kStrongTheme : 0;
+        store()->setIntegerForKey(kKeyColorCurChoosed, theme);
+        state()->m_curColor = GameModeConfig::getColorByIndex(theme);
+        if (c.look != Look::Strong) paintFirstRunTheme();
+        if (c.look == Look::Holiday) eng::Device::pinClock(holidayDate());
+        state()->m_curMode = 100001;
+        state()->m_curDifficulty = 2;
+    }
+    void TearDown() override {
+        m_harness->director()->resetForTests();
+        ScreenHooks::get() = m_savedScreenHooks;
+        MenuTestEnv::TearDown();
+    }
+
+    // 24 December 2026, 10:00 local time.
+    static std::time_t holidayDate() {
+        std::tm tm{};
+        tm.tm_year = 126;
+        tm.tm_mon = 11;
+        tm.tm_mday = 24;
+        tm.tm_hour = 10;
+        tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    }
+
+    // One stop: the screenshot first (the checks run touch handlers), then the checks.
+    void stop(const std::string& name) {
+        const TourCase& c = m_case;
+        const std::string file = tour::shotFolder() + "/" + name + "_" + (c.chinese ? "zh" : "en") + "_" + lookName(c.look) + ".png";
+        EXPECT_TRUE(tour::shoot(file)) << file;
+        for (const std::string& fault : tour::checkScene(m_harness->runningScene())) ADD_FAILURE() << name << ": " << fault;
+    }
+
+    eng::Scene* scene() const { return m_harness->runningScene(); }
+    eng::Node* mainButton(int tag) const { return mainMenu() ? mainMenu()->getChildByTag(tag) : nullptr; }
+    template <class T>
+    static T* taggedUnder(eng::Node* root, int tag) {
+        if (!root) return nullptr;
+        if (auto* t = dynamic_cast<T*>(root); t && t->getTag() == tag) return t;
+        for (const eng::Ref<eng::Node>& child : root->getChildren())
+            if (T* t = taggedUnder<T>(child.get(), tag)) return t;
+        return nullptr;
+    }
+    // A run of the mode started from the hero chooser, as the player starts it.
+    void startMode(int mode, int difficulty, double seconds) {
+        state()->m_curMode = mode;
+        state()->m_curDifficulty = difficulty;
+        m_harness->runScene(ChooseHeroScene::createScene());
+        m_harness->frame();
+        eng::MenuItem* start = taggedUnder<eng::MenuItem>(scene(), ChooseHeroScene::kTagStart);
+        ASSERT_NE(start, nullptr);
+        tapNode(start);
+        m_harness->advance(seconds);
+    }
+    // A classic run at two lanes, played for a moment.
+    BaseGameLayer* startClassic() {
+        startMode(100001, 2, 1.0);
+        return find<BaseGameLayer>();
+    }
+
+    // ---- the groups ---------------------------------------------------------
+
+    // Each stop builds its screen afresh: the checks' probes may have acted on the last one.
+    HelloWorld* freshMenu(int style) {
+        HelloWorld::m_isShowDifficult = false;
+        DynamicData::getInstance()->setLastMenuModeState(style);
+        HelloWorld* menu = openMainMenu();
+        m_harness->advance(1.0);
+        return menu;
+    }
+    void mainMenus() {
+        freshMenu(HelloWorld::kStylePaged);
+        stop("menu-pages");
+        freshMenu(HelloWorld::kStylePaged);
+        tapNode(mainButton(HelloWorld::kTagMore));
+        m_harness->advance(0.6);
+        stop("menu-more");
+        freshMenu(HelloWorld::kStylePaged);
+        auto* pages = dynamic_cast<MenuPageLayer*>(mainMenu()->getChildByName(HelloWorld::kModeMenuName));
+        ASSERT_NE(pages, nullptr);
+        pages->doTouchModelPanel(100001);
+        m_harness->advance(0.6);
+        stop("menu-pages-difficulty");
+
+        freshMenu(HelloWorld::kStyleWheel);
+        stop("menu-wheel");
+        freshMenu(HelloWorld::kStyleWheel);
+        m_harness->tap(340.f, 568.f);
+        m_harness->advance(0.6);
+        stop("menu-wheel-difficulty");
+    }
+
+    void heroChooser() {
+        for (int mode : {100001, 100003}) {
+            state()->m_curMode = mode;
+            state()->m_curDifficulty = 2;
+            m_harness->runScene(ChooseHeroScene::createScene());
+            m_harness->advance(1.0);
+            stop("chooser-" + std::to_string(mode));
+        }
+    }
+
+    void modes(int first, int last) {
+        for (int mode = first; mode <= last; ++mode) {
+            startMode(mode, mode == 100010 ? 3 : 2, 1.2);
+            stop("mode-" + std::to_string(mode));
+        }
+    }
+    void modesA() { modes(100001, 100007); }
+    void modesB() { modes(100008, 100014); }
+
+    void runScreens() {
+        store()->setIntegerForKey(kKeyRateUsVersion, 150);   // the rate prompt has a stop of its own
+        BaseGameLayer* game = startClassic();
+        ASSERT_NE(game, nullptr);
+        auto* pause = new GamePause();
+        pause->m_isLeavingToMenu = false;
+        ASSERT_TRUE(pause->init(1));
+        pause->autorelease();
+        scene()->addChild(pause, 10);
+        m_harness->advance(0.6);
+        stop("pause");
+
+        startClassic();
+        scene()->addChild(ResurrectionUI::create(find<BaseGameLayer>(), 12.5f, 1), 10);
+        m_harness->advance(0.6);
+        stop("offer");
+
+        // The classic result, once plain and once with a promoted app cached.
+        for (bool promo : {false, true}) {
+            if (promo) promoteAnApp();
+            game = startClassic();
+            ASSERT_NE(game, nullptr);
+            state()->m_curDifficulty = 2;
+            state()->m_gameCoins = 12;
+            game->doGameOver(35.5f);
+            m_harness->advance(2.0);
+            if (!promo) stop("achievement-unlocked");
+            closeUnlockPopups();
+            stop(promo ? "result-promo" : "result");
+        }
+
+        // The 2048 result, as the mode lays it.
+        startMode(G2048Play::kModeId, 2, 0.5);
+        G2048Play* board = find<G2048Play>();
+        ASSERT_NE(board, nullptr);
+        board->gameEnd(false);
+        m_harness->advance(3.0);
+        closeUnlockPopups();
+        stop("result-2048");
+    }
+
+    // The achievement pop-ups a result screen opens over itself, closed with their back buttons.
+    void closeUnlockPopups() {
+        for (int i = 0; i < 5; ++i) {
+            eng::Node* popup = scene()->getChildByTag(AchievementMgr::kUnlockPopupTag);
+            if (!popup) return;
+            eng::MenuItem* back = taggedUnder<eng::MenuItem>(popup, AchievementBoard::kTagBack);
+            ASSERT_NE(back, nullptr);
+            tapNode(back);
+            m_harness->advance(0.5);
+        }
+    }
+
+    // Ads on, and the next promoted app has its picture in the cache.
+    void promoteAnApp() {
+        remoteSwitches(R"({"ad_enable":"1"})");
+        ScreenHooks::get().nextPromoApp = [](PromoApp& app) {
+            app.iconFile = "ShareNewMode.jpg";
+            app.message = "Play Tovak Dash";
+            return true;
+        };
+    }
+
+    void online() {
+        m_harness->runScene(OnlineChooseHeroScene::createScene());
+        m_harness->advance(1.0);
+        stop("lobby");
+        store()->setStringForKey(kKeyOurPlayName, "Ann");
+        store()->setStringForKey(kKeyOtherPlayName, "Bob");
+        state()->m_curMode = MatchScenes::kClassicMatch;
+        state()->m_curDifficulty = 4;
+        eng::Scene* s = eng::Scene::create();
+        eng::Layer* match = eng::Layer::create();
+        s->addChild(match);
+        m_harness->runScene(s);
+        MatchEnding::layResult(match, 21.25);
+        m_harness->advance(1.5);
+        stop("match-result");
+    }
+
+    void settingScreens() {
+        m_harness->runScene(ColorScene::createScene());
+        m_harness->advance(1.0);
+        stop("themes");
+        m_harness->runScene(SettingScene::createScene());
+        m_harness->advance(1.0);
+        stop("settings");
+        // The longest caption on the centre line, at its full size.
+        store()->setBoolForKey(kKeyShowCoinsInGame, false);
+        m_harness->runScene(SettingScene::createScene());
+        m_harness->frame();
+        SettingScene* settings = find<SettingScene>();
+        ASSERT_NE(settings, nullptr);
+        const std::string coinsOff = menukit::isCN() ? "游戏中是否出现金币: 关" : "show coins in game scene:OFF";
+        for (const eng::Ref<eng::Node>& row : settings->rows())
+            if (hasText(row.get(), coinsOff)) {
+                settings->m_drum.centreRow(row.get());
+                break;
+            }
+        m_harness->advance(0.5);
+        stop("settings-coins");
+        m_harness->runScene(AboutScene::createScene());
+        m_harness->advance(8.0);   // the page has rolled up
+        stop("about");
+        openMainMenu();
+        mainMenu()->addChild(AskLayer::create(), 100);
+        m_harness->advance(1.0);
+        stop("exit");
+    }
+
+    void loading() {
+        m_harness->runScene(AndroidDefault::createScene());
+        m_harness->advance(0.5);
+        stop("loading");
+    }
+
+    void popups() {
+        struct Reward {
+            int kind, amount;
+        };
+        for (Reward r : {Reward{4, 25}, Reward{8, 40}, Reward{9, 100}, Reward{10, 40}, Reward{12, 0}, Reward{15, 800}}) {
+            openMainMenu();
+            MessageLayer* m = MessageLayer::create();
+            scene()->addChild(m, 100);
+            m->showReward(r.amount, r.kind);
+            m_harness->advance(0.8);
+            stop("reward-" + std::to_string(r.kind));
+        }
+        for (int kind : {3, 5, 11, 13, 14}) {
+            openMainMenu();
+            MessageLayer* m = MessageLayer::create();
+            scene()->addChild(m, 100);
+            m->showMessageView("Share this mode with your friends?", 100003, kind);
+            m_harness->advance(0.8);
+            stop("notice-" + std::to_string(kind));
+        }
+        auto over = [this](const std::function<eng::Node*()>& create, const std::string& name) {
+            openMainMenu();
+            eng::Node* popup = create();
+            ASSERT_NE(popup, nullptr) << name;
+            scene()->addChild(popup, 100);
+            m_harness->advance(0.8);
+            stop(name);
+        };
+        over([] { return RateUs::create(); }, "rate-us");
+        over([] { return MoyuModelLockUI::create(); }, "devil-lock");
+        over([] { return NoviceGiftUI::create(); }, "novice-gift");
+        over([] { return VideoGetCoinsUI::create(); }, "video-coins");
+        over([] { return TipMsgUI::create(menukit::isCN() ? "金币不足" : "Not enough coins"); }, "tip");
+        {
+            openMainMenu();
+            scene()->addChild(GameUpgradeLayer::create(), 100);
+            m_harness->advance(0.8);
+            stop("upgrade");
+        }
+        {
+            m_harness->runScene(ChooseHeroScene::createScene());
+            m_harness->advance(0.5);
+            ShowPopLayer* pop = ShowPopLayer::create();
+            scene()->addChild(pop, 100);
+            pop->showPopByTag(7, 3360, menukit::isCN() ? "忍者" : "NINJA");
+            m_harness->advance(0.8);
+            stop("hero-price");
+        }
+    }
+
+    void boards() {
+        openMainMenu();
+        mainMenu()->addChild(ShopScene::create(), 100);
+        m_harness->advance(1.0);
+        stop("coins");
+
+        openMainMenu();
+        scene()->addChild(AchievementBoard::create(), 100);
+        m_harness->advance(1.0);
+        stop("achievements");
+        const auto& list = AchievementMgr::getInstance()->getList();
+        ASSERT_FALSE(list.empty());
+        openMainMenu();
+        scene()->addChild(AchievementDetail::create(list.front(), true), 100);
+        m_harness->advance(1.0);
+        stop("achievement-detail");
+
+        m_harness->runScene(LeaderboardScene::createScene());
+        m_harness->advance(1.0);
+        stop("leaderboards");
+    }
+
+    void promotion() {
+        TovakAdsMgr::AppInfo app;
+        app.isEmpty = false;
+        app.id = "731204001";
+        app.name = menukit::isCN() ? "托瓦冲刺" : "Tovak Dash";
+        app.pkg = "com.tovak.dash";
+        app.msgE = {"Run, jump and dash through a hundred rooms"};
+        openMainMenu();
+        scene()->addChild(TovakAdsUI::create(app, false), 100);
+        m_harness->advance(1.0);
+        stop("promo-app");
+        openMainMenu();
+        scene()->addChild(TovakAdsUI::create(app, true), 100);
+        m_harness->advance(1.0);
+        stop("promo-list");
+
+        AdMgr::AppInfo ad;
+        ad.id = "a";
+        ad.name = "Tovak Tiles";
+        ad.imageEn = ad.imageCn = "ShareNewMode.jpg";
+        openMainMenu();
+        if (AdUI* dialog = AdUI::create(ad)) {
+            scene()->addChild(dialog, 100);
+            m_harness->advance(1.0);
+            stop("promo-ad");
+        }
+        openMainMenu();
+        scene()->addChild(TovakGameEntrance::create(eng::Vec2(340.f, 900.f)), 100);
+        m_harness->advance(1.0);
+        stop("promo-entrance");
+    }
+
+    ScreenHooks m_savedScreenHooks;
+    TourCase m_case{"", false, Look::FirstRun};
+};
+
+class ScreenTourTest : public TourEnv, public testing::WithParamInterface<TourCase> {
+protected:
+    void SetUp() override {
+        TourEnv::SetUp();
+        setUpCase(GetParam());
+    }
+};
+
+const std::vector<std::pair<const char*, TourEnv::Group>>& TourEnv::groups() {
+    static const std::vector<std::pair<const char*, Group>> table = {
+        {"loading", &TourEnv::loading},
+        {"menus", &TourEnv::mainMenus},
+        {"chooser", &TourEnv::heroChooser},
+        {"modesA", &TourEnv::modesA},
+        {"modesB", &TourEnv::modesB},
+        {"run", &TourEnv::runScreens},
+        {"online", &TourEnv::online},
+        {"settings", &TourEnv::settingScreens},
+        {"popups", &TourEnv::popups},
+        {"boards", &TourEnv::boards},
+        {"promotion", &TourEnv::promotion},
+    };
+    return table;
+}
+
+std::vector<TourCase> allCases() {
+    std::vector<TourCase> cases;
+    for (const auto& [group, run] : TourEnv::groups())
+        for (bool chinese : {false, true})
+            for (Look look : {Look::FirstRun, Look::Strong}) cases.push_back({group, chinese, look});
+    return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<TourCase>& info) {
+    return std::string(info.param.group) + "_" + (info.param.chinese ? "zh" : "en") + "_" + lookName(info.param.look);
+}
+
+TEST_P(ScreenTourTest, EveryStopLooksFinished) {
+    for (const auto& [group, run] : groups())
+        if (std::string(group) == GetParam().group) (this->*run)();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, ScreenTourTest, testing::ValuesIn(allCases()), caseName);
+
+} // namespace
+
+namespace {
+
+// Faults the tour found, each on the screen a player meets it on.
+class TourFindings : public TourEnv {
+protected:
+    void SetUp() override {
+        TourEnv::SetUp();
+        setUpCase({"findings", false, Look::FirstRun});
+    }
+};
+
+TEST_F(TourFindings, BackOnTheResultScreenWithAPromotedAppGoesToTheMainMenu) {
+    store()->setIntegerForKey(kKeyRateUsVersion, 150);
+    promoteAnApp();
+    BaseGameLayer* game = startClassic();
+    ASSERT_NE(game, nullptr);
+    game->doGameOver(35.5f);
+    m_harness->advance(2.0);
+    closeUnlockPopups();
+    auto* result = dynamic_cast<GameOverLayer*>(m_harness->findByTag(BaseGameLayer::kTagResultScreen));
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(taggedUnder<eng::MenuItem>(result, GameOverLayer::kTagPromo), nullptr) << "no promotion panel";
+    eng::MenuItem* back = taggedUnder<eng::MenuItem>(result, GameOverLayer::kTagBack);
+    ASSERT_NE(back, nullptr);
+    tapNode(back);
+    m_harness->advance(0.5);
+    EXPECT_NE(layerOf<HelloWorld>(), nullptr) << "BACK did not reach the main menu";
+    EXPECT_EQ(m_harness->findByTag(BaseGameLayer::kTagResultScreen), nullptr);
+}
+
+} // namespace
