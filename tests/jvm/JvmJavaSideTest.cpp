@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -341,4 +343,37 @@ TEST_F(Jvm, DownloadProgressComesFromAJavaThread) {
     EXPECT_TRUE(progress.empty());
     Platform::getInstance()->installApk("com.tovak.other");
     EXPECT_TRUE(harness().logContains("refusing to install 'com.tovak.other.apk'"));
+}
+
+TEST_F(Jvm, DownloadsKeepToTheLimitsAndStopWhenTheGameQuits) {
+    eng::test::LocalHttpServer server;
+    server.route("/big", {"200 OK", std::string(5000, 'x')});
+    server.route("/hang", {"200 OK", "", "", true});
+    std::vector<int> states;
+    NativeHooks hooks;
+    hooks.setDownloadInfo = [&](int, int s, const std::string&) { states.push_back(s); };
+    NativeHooks::install(hooks);
+    double seconds = 30.0;
+    int64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    ASSERT_TRUE(call("brisko/desktop/Host", "limitDownloads", "(JJ)V", {int64_t(4096), bits}).found);
+
+    Platform::getInstance()->downloadTovakGameApk(server.url("/big"), "com.tovak.big", true);
+    m_side->waitForDownloads();
+    harness().frame();
+    EXPECT_EQ(states, std::vector<int>{-1});
+    EXPECT_TRUE(harness().logContains("download of 'com.tovak.big' failed: larger than the limit of 4096 bytes"));
+    EXPECT_FALSE(fs::exists(m_root / "downloads" / "com.tovak.big.apk.part"));
+
+    // Quitting does not wait for a server that never answers.
+    states.clear();
+    Platform::getInstance()->downloadTovakGameApk(server.url("/hang"), "com.tovak.slow", true);
+    while (server.timesAsked("/hang") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(call(kDl, "stopDownloads", "()V").found);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    harness().frame();
+    EXPECT_TRUE(states.empty()) << "nothing is reported to a game that is going away";
+    EXPECT_TRUE(harness().logContains("download of 'com.tovak.slow' stopped"));
+    EXPECT_FALSE(fs::exists(m_root / "downloads" / "com.tovak.slow.apk.part"));
 }

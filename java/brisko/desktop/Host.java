@@ -30,6 +30,10 @@ public final class Host {
     public static String versionName = "1.0.0";
     public static String packageName = "com.tovak.brisko";
     public static boolean networkConnected = true;
+    // A promoted game's package is some tens of megabytes; anything far
+    // beyond is no package, and a transfer may not run for ever.
+    public static long maxDownloadBytes = 256L << 20;
+    public static double downloadSeconds = 1800.0;
     private static final Set<String> installed = new HashSet<>();
     private static final Map<String, String> remote = new HashMap<>();
 
@@ -62,6 +66,8 @@ public final class Host {
         versionName = name;
         packageName = pkg;
         networkConnected = network;
+        maxDownloadBytes = 256L << 20;
+        downloadSeconds = 1800.0;
         installed.clear();
         for (String p : installedPackages.split("\n")) {
             if (!p.isEmpty()) installed.add(p);
@@ -71,6 +77,12 @@ public final class Host {
         clock = 0;
         nextOrder = 0;
         for (Runnable r : resets) r.run();
+    }
+
+    /** The downloads' size limit and time limit (the bits of a double, seconds). */
+    public static synchronized void limitDownloads(long maxBytes, long secondsBits) {
+        maxDownloadBytes = maxBytes;
+        downloadSeconds = Double.longBitsToDouble(secondsBits);
     }
 
     /** Run at every configure(): classes drop what an earlier session left. */
