@@ -132,9 +132,7 @@ void LaneArt::crashBurst(eng::Node* parent, const eng::Vec2& at, int z) {
 }
 
 void LaneArt::coinBurst(eng::Node* parent, const eng::Vec2& at) {
-    const eng::Color3B c = themeColor();
-    const eng::Color4F tint = runart::burstTint(c);
-    runart::addBurst(parent, "coins.plist", at, &tint, 1);
+    runart::addCoinBurst(parent, at, themeColor());
 }
 
 void LaneArt::collectCoin(eng::Node* parent, eng::Sprite*& coin) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/core/GameSettings.h"
 
 namespace runart {
 
@@ -53,6 +54,17 @@ void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const en
 
 eng::Color4F burstTint(const eng::Color3B& color) {
     return eng::Color4F(color.r / 255.f, color.g / 255.f, color.b / 255.f, 0.4f);
+}
+
+void addCoinBurst(eng::Node* parent, const eng::Vec2& at, const eng::Color3B& color) {
+    const eng::Color4F tint = burstTint(color);
+    addBurst(parent, "coins.plist", at, &tint);
+}
+
+void loadSheet() {
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    cache->setArchiveKey(GameSettings::sheetKey().data());
+    if (!cache->isSpriteFramesWithFileLoaded("Assets.plist")) cache->addSpriteFramesWithFile("Assets.plist");
 }
 
 } // namespace runart

@@ -28,5 +28,10 @@ eng::Size frameSize(const std::string& frameName);
 void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color4F* tint, int z = 1);
 // The see-through tint a coin burst takes from a colour.
 eng::Color4F burstTint(const eng::Color3B& color);
+// The coin burst in that tint.
+void addCoinBurst(eng::Node* parent, const eng::Vec2& at, const eng::Color3B& color);
+// Loads the game's sprite sheet ("Assets.plist", with its key) unless it is
+// in the frame cache already.
+void loadSheet();
 
 } // namespace runart

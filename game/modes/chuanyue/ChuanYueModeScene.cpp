@@ -577,9 +577,7 @@ void ChuanYueModeScene::checkConis() {
     for (auto& hero : m_heroes) {
         if (!hero->getBoundingBox().intersectsRect(coinBox)) continue;
         state()->playEffect("COIN.mp3");
-        const eng::Color3B c = foreground();
-        const eng::Color4F tint = runart::burstTint(c);
-        runart::addBurst(this, "coins.plist", m_coin->getPosition(), &tint);
+        runart::addCoinBurst(this, m_coin->getPosition(), foreground());
         removeCoin();
         state()->m_gameCoins += 1;
         return;

@@ -17,10 +17,8 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
-#include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
 #include "game/run/RunArt.h"
 
@@ -33,19 +31,6 @@ constexpr ShapeNode::Type kShapeDraw[3] = {ShapeNode::Type::Circle, ShapeNode::T
                                            ShapeNode::Type::Cross};
 
 SingletonState* state() { return SingletonState::getInstance(); }
-
-void loadSheet() {
-    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    cache->setArchiveKey(GameSettings::sheetKey().data());
-    if (!cache->isSpriteFramesWithFileLoaded("Assets.plist")) cache->addSpriteFramesWithFile("Assets.plist");
-}
-
-// A burst that removes itself when done; `tint` gives the coin burst its
-// theme colour.
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color3B* tint) {
-    const eng::Color4F c = tint ? runart::burstTint(*tint) : eng::Color4F();
-    runart::addBurst(parent, file, at, tint ? &c : nullptr);
-}
 
 ModeSceneRegistrar kJumpRegistrar(JumpModeScene::kModeId, [](const ModeSceneArgs& a) {
     return JumpModeScene::createScene(a.jumpers, a.seconds);
@@ -79,7 +64,7 @@ bool JumpModeScene::init(int jumpers, float rotSeconds) {
     const tagColorSt& theme = state()->m_curColor;
     if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(theme.bgColor, 255), W, H)) addChild(back, -1);
 
-    loadSheet();
+    runart::loadSheet();
     m_jumpers = jumpers;
     if (m_jumpers != 1 && m_jumpers != 2) {
         eng::logWarning("%d jumpers cannot play; one jumper climbs", jumpers);
@@ -277,7 +262,7 @@ void JumpModeScene::checkConis() {
     for (const eng::Ref<JumpRole>& role : m_roles) {
         if (role->getPosition().distance(coinAt) >= kCoinReach) continue;
         state()->playEffect("COIN.mp3");
-        addBurst(this, "coins.plist", convertToNodeSpace(m_world->convertToWorldSpace(coinAt)), &m_scoreColor);
+        runart::addCoinBurst(this, convertToNodeSpace(m_world->convertToWorldSpace(coinAt)), m_scoreColor);
         m_coin->removeFromParentAndCleanup(true);
         m_coin = nullptr;
         state()->m_gameCoins += 1;
@@ -299,7 +284,7 @@ void JumpModeScene::showGameOver(eng::Sprite* picture) {
     if (picture) {
         const eng::Vec2 at = picture->getParent() ? picture->getParent()->convertToWorldSpace(picture->getPosition())
                                                   : picture->getPosition();
-        addBurst(this, "bomb3.plist", convertToNodeSpace(at), nullptr);
+        runart::addBurst(this, "bomb3.plist", convertToNodeSpace(at), nullptr);
     }
     handOffDeath(static_cast<float>(m_score));
 }

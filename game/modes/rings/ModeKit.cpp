@@ -56,9 +56,7 @@ bool isCoinsShown() { return eng::UserDefault::getInstance()->getBoolForKey(kKey
 void crashBurst(eng::Node* parent, const eng::Vec2& at) { runart::addBurst(parent, "bomb3.plist", at, nullptr); }
 
 void coinBurst(eng::Node* parent, const eng::Vec2& at) {
-    const eng::Color3B c = foreground();
-    const eng::Color4F tint = runart::burstTint(c);
-    runart::addBurst(parent, "coins.plist", at, &tint);
+    runart::addCoinBurst(parent, at, foreground());
 }
 
 eng::Sprite* coinSprite(float frameDelay) {

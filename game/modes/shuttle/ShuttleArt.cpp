@@ -81,9 +81,8 @@ eng::Vec2 worldPosition(const eng::Node* node) {
 
 void collectCoin(eng::Sprite* coin) {
     state()->playEffect("COIN.mp3");
-    const eng::Color3B c = state()->m_curColor.fgColor;
-    const eng::Color4F tint = runart::burstTint(c);
-    if (eng::Node* parent = coin->getParent()) runart::addBurst(parent, "coins.plist", coin->getPosition(), &tint);
+    if (eng::Node* parent = coin->getParent())
+        runart::addCoinBurst(parent, coin->getPosition(), state()->m_curColor.fgColor);
     state()->m_gameCoins += 1;
 }
 

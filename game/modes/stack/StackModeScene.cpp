@@ -15,10 +15,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
-#include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
 #include "game/run/RunArt.h"
 
@@ -27,19 +25,6 @@ namespace {
 constexpr int kHeroCount = 10;
 
 SingletonState* state() { return SingletonState::getInstance(); }
-
-void loadSheet() {
-    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    cache->setArchiveKey(GameSettings::sheetKey().data());
-    if (!cache->isSpriteFramesWithFileLoaded("Assets.plist")) cache->addSpriteFramesWithFile("Assets.plist");
-}
-
-// A burst that removes itself when done; `tint` gives the coin burst its
-// theme colour.
-void addBurst(eng::Node* parent, const char* file, const eng::Vec2& at, const eng::Color3B* tint) {
-    const eng::Color4F c = tint ? runart::burstTint(*tint) : eng::Color4F();
-    runart::addBurst(parent, file, at, tint ? &c : nullptr);
-}
 
 ModeSceneRegistrar kStackRegistrar(StackModeScene::kModeId,
                                    [](const ModeSceneArgs& a) { return StackModeScene::createScene(a.seconds); });
@@ -74,7 +59,7 @@ bool StackModeScene::init(float legSeconds) {
         m_legSeconds = 1.8f;
     }
 
-    loadSheet();
+    runart::loadSheet();
     m_scoreColor = state()->m_curColor.fgColor;
     m_tower = eng::Layer::create();
     addChild(m_tower, 0);
@@ -283,7 +268,7 @@ void StackModeScene::checkConis() {
     const eng::Rect heroBox(at.x - size.width / 2.f, at.y - size.height / 2.f, size.width, size.height);
     if (!heroBox.intersectsRect(m_coin->getBoundingBox())) return;
     state()->playEffect("COIN.mp3");
-    addBurst(this, "coins.plist", m_coin->getPosition(), &m_scoreColor);
+    runart::addCoinBurst(this, m_coin->getPosition(), m_scoreColor);
     m_coin->removeFromParentAndCleanup(true);
     m_coin = nullptr;
     state()->m_gameCoins += 1;
@@ -295,7 +280,7 @@ void StackModeScene::showGameOver(eng::Node* block) {
     if (block) {
         const eng::Vec2 at = block->getParent() ? block->getParent()->convertToWorldSpace(block->getPosition())
                                                 : block->getPosition();
-        addBurst(this, "bomb3.plist", convertToNodeSpace(at), nullptr);
+        runart::addBurst(this, "bomb3.plist", convertToNodeSpace(at), nullptr);
         block->stopAllActions();
     }
     m_gameOver = true;
