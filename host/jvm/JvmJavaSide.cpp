@@ -75,6 +75,11 @@ jstring JNICALL hostAnswer(JNIEnv* env, jclass, jstring classPath, jstring metho
     return found ? eng::jni::newJavaString(env, answer) : nullptr;
 }
 
+jboolean JNICALL hostAskToLeave(JNIEnv*, jclass) {
+    // Headless there is nobody to ask.
+    return JNI_FALSE;
+}
+
 bool bindHostNatives(JNIEnv* env, std::string& error) {
     const JNINativeMethod methods[] = {
         {const_cast<char*>("log"), const_cast<char*>("(ILjava/lang/String;)V"), reinterpret_cast<void*>(&hostLog)},
@@ -85,6 +90,7 @@ bool bindHostNatives(JNIEnv* env, std::string& error) {
         {const_cast<char*>("copyText"), const_cast<char*>("(Ljava/lang/String;)V"), reinterpret_cast<void*>(&hostCopyText)},
         {const_cast<char*>("answer"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;"),
          reinterpret_cast<void*>(&hostAnswer)},
+        {const_cast<char*>("askToLeave"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&hostAskToLeave)},
     };
     jclass cls = env->FindClass(kHostClass);
     std::string thrown = eng::jni::JniJavaSide::takeException(env);
@@ -257,6 +263,17 @@ bool JvmJavaSide::isVideoPlaying() {
     const bool* v = std::get_if<bool>(&r.value);
     return r.found && v && *v;
 }
+
+double JvmJavaSide::videoSecondsLeft() {
+    eng::JavaCallResult r = hostCall(kAdsMgr, "videoSecondsLeftBits", "()J");
+    const int64_t* bits = std::get_if<int64_t>(&r.value);
+    if (!r.found || !bits) return 0.0;
+    double seconds;
+    std::memcpy(&seconds, bits, sizeof seconds);
+    return seconds;
+}
+
+void JvmJavaSide::closeVideo() { hostCall(kAdsMgr, "closeVideo", "()V"); }
 
 bool JvmJavaSide::hasPendingWork() {
     eng::JavaCallResult r = hostCall(kHostClass, "hasPendingWork", "()Z");

@@ -51,6 +51,10 @@ public:
     void tick(double dt) override;
     void waitForDownloads() override;
     bool isVideoPlaying();
+    // Seconds until the playing video ends (0 when none plays).
+    double videoSecondsLeft();
+    // The player closes the playing video early: it ends as not completed.
+    void closeVideo();
     bool hasPendingWork();
 
     // The script's answer for a method; false when none.

@@ -21,6 +21,7 @@
 #include "engine/platform/jni/JniText.h"
 #include "engine/scene/Scene.h"
 #include "game/platform/AdsBridge.h"
+#include "game/platform/ExitBridge.h"
 #include "game/platform/JniUtils.h"
 #include "game/platform/PackageUtil.h"
 #include "tests/game/platform/PlatformFixture.h"
@@ -376,4 +377,44 @@ TEST_F(Jvm, DownloadsKeepToTheLimitsAndStopWhenTheGameQuits) {
     EXPECT_TRUE(states.empty()) << "nothing is reported to a game that is going away";
     EXPECT_TRUE(harness().logContains("download of 'com.tovak.slow' stopped"));
     EXPECT_FALSE(fs::exists(m_root / "downloads" / "com.tovak.slow.apk.part"));
+}
+
+TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
+    AdsBridge::showVideo("UC", true);
+    m_side->tick(1.0 / 60);
+    m_side->tick(1.0);
+    EXPECT_NEAR(m_side->videoSecondsLeft(), 3.0 - 1.0 - 1.0 / 60, 1e-9);
+    m_side->closeVideo();
+    EXPECT_FALSE(m_side->isVideoPlaying());
+    EXPECT_EQ(m_side->videoSecondsLeft(), 0.0);
+    m_side->tick(5.0);   // the closed video's end never comes
+    EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground"}));
+    int closed = 0;
+    for (const Json::Value& l : parseLines(m_log.str()))
+        if (l["native"].asString() == "nativeVideoClosed") {
+            ++closed;
+            EXPECT_FALSE(l["args"][0].asBool());
+        }
+    EXPECT_EQ(closed, 1);
+
+    auto exits = [&] {
+        int n = 0;
+        for (const Json::Value& l : parseLines(m_log.str())) n += l["native"].asString() == "nativeExitGame";
+        return n;
+    };
+    struct Case {
+        std::string answer;
+        int exits;
+    };
+    const Case cases[] = {{"no", 0}, {"false", 0}, {"yes", 1}, {"maybe", 1}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        m_side->setAnswer(javaclass::kExit, "exitGame", c.answer);
+        ExitBridge::exitGame();
+        m_side->tick(0);
+        expected += c.exits;
+        EXPECT_EQ(exits(), expected) << c.answer;
+    }
+    EXPECT_TRUE(harness().logContains("the exit dialog is answered no"));
+    EXPECT_TRUE(harness().logContains("the exit dialog takes yes or no, not 'maybe'; answering yes"));
 }

@@ -103,6 +103,11 @@ public final class Host {
         return v == null ? "" : v;
     }
 
+    /** Host time in seconds since configure(). */
+    public static synchronized double now() {
+        return clock;
+    }
+
     /** Runs work delay seconds of host time from now, at a tick. */
     public static synchronized void later(double delay, Runnable work) {
         pending.add(new Pending(clock + delay, nextOrder++, work));
@@ -180,4 +185,9 @@ public final class Host {
     public static native void copyText(String text);
     /** The script's answer for a method, or null. */
     public static native String answer(String classPath, String method);
+    /**
+     * Asks the player whether to leave; false when nobody can be asked. The
+     * answer comes later through ExitBridge.answered.
+     */
+    public static native boolean askToLeave();
 }

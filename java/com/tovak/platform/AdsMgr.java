@@ -12,9 +12,15 @@ public final class AdsMgr {
     private AdsMgr() {}
 
     private static boolean videoPlaying;
+    private static double videoEnd;      // on the host's clock
+    private static long videoNumber;     // which video a pending end belongs to
 
     static {
-        Host.onReset(() -> videoPlaying = false);
+        Host.onReset(() -> {
+            synchronized (AdsMgr.class) {
+                videoPlaying = false;
+            }
+        });
     }
 
     public static void showBanner(boolean show, String position) {}
@@ -83,6 +89,20 @@ public final class AdsMgr {
         return videoPlaying;
     }
 
+    /** Seconds until the playing video ends, 0 when none plays (the bits of a double). */
+    public static synchronized long videoSecondsLeftBits() {
+        return Double.doubleToLongBits(videoPlaying ? Math.max(0.0, videoEnd - Host.now()) : 0.0);
+    }
+
+    /** The player closes the playing video early: it ends as not completed. */
+    public static void closeVideo() {
+        synchronized (AdsMgr.class) {
+            if (!videoPlaying) return;
+        }
+        Host.info("desktop: the player closed the video early");
+        endVideo(false);
+    }
+
     private static synchronized void playVideo(String network) {
         if (videoPlaying) {
             Host.warn("desktop: a video is already playing; '" + network + "' not started");
@@ -93,14 +113,23 @@ public final class AdsMgr {
         // The video's activity covers the game: it goes to the background, and
         // comes back before the ad network reports the closed video.
         Host.later(0, Host::enterBackground);
+        videoEnd = Host.now() + Host.videoSeconds;
+        final long number = ++videoNumber;
         Host.later(Host.videoSeconds, () -> {
             synchronized (AdsMgr.class) {
-                videoPlaying = false;
+                if (!videoPlaying || number != videoNumber) return;
             }
-            Host.enterForeground();
-            Host.nativeCalled("nativeVideoClosed", "[true]");
-            nativeVideoClosed(true);
+            endVideo(true);
         });
+    }
+
+    private static void endVideo(boolean completed) {
+        synchronized (AdsMgr.class) {
+            videoPlaying = false;
+        }
+        Host.enterForeground();
+        Host.nativeCalled("nativeVideoClosed", completed ? "[true]" : "[false]");
+        nativeVideoClosed(completed);
     }
 
     public static native void nativeVideoClosed(boolean completed);
