@@ -3,12 +3,13 @@
 
 A badge is the mode's icon inside a rim that grows richer with the tier (1 plain ring,
 2 double ring, 3 studded ring, 4 scalloped rim, 5 scalloped rim with ribbons and a
-star), with one pip per difficulty step under the icon. White and grey: the board
-tints badges with the theme colour.
+star), with one pip per difficulty step under the icon. The board tints badges with
+the theme colour, so a badge is stored as a white cut-out: the gap inside the rim, the
+icon, the pips and the tier marks are holes, which any tint leaves readable.
 """
 import math
 
-from common import LIGHT, MID, WHITE, circle, line, paint, paint_layers, poly, polar, ring
+from common import LIGHT, MID, WHITE, circle, cut_out, line, paint, paint_layers, poly, polar, ring
 import ui
 
 SIZE = 128
@@ -34,8 +35,8 @@ def draw_badge(mode, level, tier):
     c = cv.ctx
     rim = []
     if tier >= 5:
-        rim += [poly([(30, 22), (18, 2), (30, 6), (38, -2), (42, 20)], LIGHT),
-                poly([(70, 22), (82, 2), (70, 6), (62, -2), (58, 20)], LIGHT)]
+        rim += [poly([(30, 22), (18, 2), (30, 6), (38, -2), (42, 20)], WHITE),
+                poly([(70, 22), (82, 2), (70, 6), (62, -2), (58, 20)], WHITE)]
     if tier >= 4:
         from common import Prim
         rim.append(Prim("fill", lambda c: _scallop(c, 41, 47, 18), WHITE))
@@ -72,7 +73,8 @@ def draw_badge(mode, level, tier):
         prims.append(poly([(x, 26), (x + 3, 23), (x, 20), (x - 3, 23)], MID))
     paint(pips, prims)
     img.alpha_composite(pips.image())
-    return img
+    # Only the white parts stay; everything drawn grey or dark becomes a hole.
+    return cut_out(img, dark=0.82, light=0.95)
 
 
 KEY_PREFIX = {100001: "C", 100002: "S", 100003: "E", 100004: "B", 100005: "Y", 100006: "BT",

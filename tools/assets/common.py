@@ -9,7 +9,7 @@ import math
 import os
 
 import cairo
-from PIL import Image
+from PIL import Image, ImageChops
 
 WHITE = (1.0, 1.0, 1.0)
 LIGHT = (0.80, 0.80, 0.80)   # secondary parts: tint to a darker shade of the theme colour
@@ -25,6 +25,21 @@ def surface_to_image(surface):
     img = Image.frombuffer("RGBA", (w, h), bytes(surface.get_data()), "raw", "BGRa",
                            surface.get_stride(), 1)
     return img.copy()
+
+
+def cut_out(img, dark=0.30, light=0.60):
+    """A tinted picture as a cut-out: parts darker than `dark` become holes, parts
+    lighter than `light` stay whole, with a ramp between; colours stay as they are.
+    The game multiplies a picture by the theme colour, which turns a dark detail on a
+    white shape into the same colour as the shape under a black theme; a hole shows
+    the background through under any theme."""
+    img = img.convert("RGBA")
+    lum = img.convert("RGB").convert("L")
+    lo, hi = dark * 255.0, light * 255.0
+    keep = lum.point(lambda v: 0 if v <= lo else 255 if v >= hi else int(round((v - lo) * 255.0 / (hi - lo))))
+    r, g, b, a = img.split()
+    a = ImageChops.multiply(a, keep)
+    return Image.merge("RGBA", (r, g, b, a))
 
 
 def save_png(img, path):

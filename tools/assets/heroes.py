@@ -2,8 +2,8 @@
 headgear and prop, in four series:
 
   role%d_00..05.png        run cycle            34 x 50 px   (lane runners size blocks from hero 1)
-  role%d_win_00..11.png    cheer and jump       96 x 104 px
-  role%d_lose_00..11.png   slump, kneel, fall   96 x 104 px  (00 to 11 is one continuous fall, so
+  role%d_win_00..11.png    cheer and jump       64 x 80 px
+  role%d_lose_00..11.png   slump, kneel, fall   64 x 80 px   (00 to 11 is one continuous fall, so
                                                               any 0..k..0 walk looks like a stumble)
   lumber_role%d_00..01.png axe up / axe swung   120 x 150 px (taller than the
                                                            140-point branch bound)
@@ -17,6 +17,14 @@ worst block leaves a fair tap window; six lanes (161 points each) still hold the
 (17 x 25) inside 170-point bands. All heroes share the frame sizes; heroes 2, 4 and 8
 carry something trailing behind them (headband tails, coat tails, neckerchief), so their body stands a
 little forward in the frame, which is why the game probes their back foot closer in.
+
+Why the pose size: the hero chooser puts a locked hero's price and coin (or lock)
+at -1.2 w left of the left hero's frame and 2.4 w right of the right one's, the two
+heroes standing at a quarter and three quarters of the row. A 64-point frame puts
+the right mark's centre 1.9 w = 122 points right of its hero, so a four-digit price
+(about 70 points at 30 points) stays whole on screens down to 620 points wide. The
+figures are drawn at 0.48 so the fully fallen pose (lose_11, the widest) still fits
+the 64 points; cheering hands and jumps fit the 80-point height.
 
 Colours: white bodies with a dark outline, far-side limbs light grey. The game tints
 heroes with the theme colour (white becomes the colour, grey a darker shade); where a
@@ -32,7 +40,8 @@ UARM, FARM = 16.0, 15.0
 HEAD_R = 11.0
 
 RUN_SIZE = (34, 50)
-POSE_SIZE = (96, 104)
+POSE_SIZE = (64, 80)
+POSE_SCALE = 0.48
 LUMBER_SIZE = (120, 150)
 
 # ---------------------------------------------------------------- skeleton
@@ -438,10 +447,10 @@ def frames():
         for i in range(6):
             yield "role%d_%02d.png" % (hero, i), draw_hero(hero, run_pose(i), RUN_SIZE, 0.39)
         for i in range(12):
-            yield "role%d_win_%02d.png" % (hero, i), draw_hero(hero, win_pose(i), POSE_SIZE, 0.66)
+            yield "role%d_win_%02d.png" % (hero, i), draw_hero(hero, win_pose(i), POSE_SIZE, POSE_SCALE)
         for i in range(12):
-            yield "role%d_lose_%02d.png" % (hero, i), draw_hero(hero, lose_pose(i), POSE_SIZE, 0.66,
-                                                                center_x=0.42)
+            yield "role%d_lose_%02d.png" % (hero, i), draw_hero(hero, lose_pose(i), POSE_SIZE, POSE_SCALE,
+                                                                center_x=0.44)
         for i, pose in enumerate(LUMBER_POSES):
             yield "lumber_role%d_%02d.png" % (hero, i), draw_hero(hero, pose, LUMBER_SIZE, 0.86,
                                                                   center_x=0.38, axe=True)

@@ -12,11 +12,12 @@ import math
 
 import cairo
 
-from common import (Canvas, DARK, LIGHT, MID, WHITE, circle, curve, line, paint, paint_layers,
+from common import (Canvas, DARK, LIGHT, MID, WHITE, circle, curve, cut_out, line, paint, paint_layers,
                     poly, polar, ring, rrect, rrect_path, text, text_path, Prim, path)
 import heroes
 
 S, F = "sheet", "file"
+BAR_RIM = (0.16, 0.16, 0.16)
 BOTH = {S, F}
 ITEMS = []
 FONT = "DejaVu Sans"
@@ -191,15 +192,19 @@ def grave(cv):
                  outline_px=1.2)
 
 
+# The time bar is drawn untinted over any theme's background: a dark rim round a
+# white core stands out on light and dark backgrounds alike.
 @item("lumber_loadbar.png", 400, 28)
 def loadbar(cv):
-    paint(cv, [rrect(0, 0, 100, unit(cv), 3.5)])
+    u = unit(cv)
+    paint(cv, [rrect(0, 0, 100, u, 3.5, BAR_RIM), rrect(1.25, 1.25, 97.5, u - 2.5, 2.6, WHITE)])
 
 
 @item("lumber_loadbar_bg.png", 412, 40)
 def loadbar_bg(cv):
     u = unit(cv)
-    paint(cv, [Prim("stroke", lambda c: rrect_path(c, 0.6, 0.6, 98.8, u - 1.2, 4.2), LIGHT, 1.0)])
+    paint(cv, [Prim("stroke", lambda c: rrect_path(c, 0.6, 0.6, 98.8, u - 1.2, 4.2), BAR_RIM, 1.0),
+               Prim("stroke", lambda c: rrect_path(c, 1.3, 1.3, 97.4, u - 2.6, 3.6), WHITE, 0.5)])
 
 
 @item("warning_box.png", 60, 60)
@@ -249,7 +254,9 @@ def msg_box(cv):
     paint(cv, [Prim("stroke", lambda c: rrect_path(c, 3, 3, 94, 94, 22), WHITE, 5)])
 
 
-@item("xian.png", 120, 4)
+# 490 wide: the daily reward stretches it by 1.2 under nine coins a tenth of the
+# screen apart, so the line spans the whole row (588 points).
+@item("xian.png", 490, 4)
 def xian(cv):
     paint(cv, [poly([(0, 0), (100, 0), (100, unit(cv)), (0, unit(cv))])])
 
@@ -337,11 +344,10 @@ def btn_back(cv):
 
 @item("smile.png", 160, 160)
 def smile(cv):
-    paint_layers(cv, [[circle((50, 50), 46)],
-                      [circle((35, 60), 6, DARK, outline=False), circle((65, 60), 6, DARK, outline=False),
-                       curve((28, 38), (38, 20), (62, 20), (72, 38), 6, DARK, outline=False),
-                       circle((24, 42), 6, LIGHT, outline=False), circle((76, 42), 6, LIGHT, outline=False)]],
-                 outline_px=2.0)
+    # Eyes and mouth are holes (see CUT_OUT), so the face reads under any tint.
+    paint(cv, [circle((50, 50), 46),
+               circle((35, 60), 6, DARK, outline=False), circle((65, 60), 6, DARK, outline=False),
+               curve((28, 38), (38, 20), (62, 20), (72, 38), 6, DARK, outline=False)])
 
 
 @item("backMode.png", 160, 160)
@@ -469,15 +475,18 @@ def no_auto_record(cv):
     paint(cv, [ring((50, 50), 42, 6), circle((50, 50), 22, LIGHT), line([(22, 22), (78, 78)], 8)])
 
 
-@item("adcBg.png", 520, 160)
+# The promoted app's icon mask and its frame. They sit on the result screen between
+# BACK and SHARE (frames 200 wide at 0.28 of the width either side of the centre),
+# the frame at scale 1.05: 140 leaves both buttons clear on screens 640 wide.
+@item("adcBg.png", 140, 140)
 def adc_bg(cv):
-    paint(cv, [rrect(0, 0, 100, unit(cv), 6)])
+    paint(cv, [rrect(0, 0, 100, unit(cv), 18)])
 
 
-@item("adcBg2.png", 520, 160)
+@item("adcBg2.png", 140, 140)
 def adc_bg2(cv):
     u = unit(cv)
-    paint(cv, [Prim("stroke", lambda c: rrect_path(c, 0.8, 0.8, 98.4, u - 1.6, 5.5), WHITE, 1.4)])
+    paint(cv, [Prim("stroke", lambda c: rrect_path(c, 1.5, 1.5, 97, u - 3, 17), WHITE, 3)])
 
 
 def _badge_text(txt, size):
@@ -789,34 +798,42 @@ for _d in range(2, 7):
 RED, GREEN, GOLD, SNOW = (214, 48, 49), (32, 140, 74), (246, 196, 64), (250, 252, 255)
 
 
-@item("xmasTop.png", 680, 90, {F}, "holiday")
+# The garland and the snow frame the screen: every screen keeps its buttons, scores
+# and titles at least 15 points from the top and its lowest texts at least 16 from
+# the bottom, so the strand of bulbs stays within the top 12 pixels and the snow
+# within the bottom 14.
+@item("xmasTop.png", 680, 12, {F}, "holiday")
 def xmas_top(cv):
     u = unit(cv)
     c = cv.ctx
-    c.set_line_width(1.4)
-    c.move_to(0, u - 2)
-    for i in range(9):
-        x0 = i * 100 / 8.5
-        c.curve_to(x0 + 2, u - 9, x0 + 9.5, u - 9, x0 + 11.76, u - 2)
+    c.set_line_width(0.4)
+    c.move_to(0, u - 0.25)
+    for i in range(17):
+        x0 = i * 100 / 17
+        c.curve_to(x0 + 1.2, u - 0.7, x0 + 4.7, u - 0.7, x0 + 100 / 17, u - 0.25)
     c.set_source_rgb(*[v / 255 for v in GREEN])
     c.stroke()
     cols = [RED, GOLD, (64, 156, 232), GREEN]
-    for i in range(17):
-        x = 3 + i * 5.88
-        y = u - 7.5 + (0 if i % 2 else 1.6)
-        fill_rgb(cv, cols[i % 4], lambda c, x=x, y=y: (c.new_sub_path(), c.arc(x, y - 2.4, 1.6, 0, 2 * math.pi)))
-        fill_rgb(cv, (90, 90, 90), lambda c, x=x, y=y: c.rectangle(x - 0.7, y - 0.8, 1.4, 1.2))
+    for i in range(34):
+        x = 100 / 68 + i * 100 / 34
+        top = u - 0.45 - (0.1 if i % 2 else 0)
+        fill_rgb(cv, (90, 90, 90), lambda c, x=x, top=top: c.rectangle(x - 0.22, top - 0.3, 0.44, 0.3))
+        fill_rgb(cv, cols[i % 4], lambda c, x=x, top=top: (c.new_sub_path(), c.arc(x, top - 0.72, 0.42, 0, 2 * math.pi)))
 
 
-@item("xmasBottom.png", 680, 70, {F}, "holiday")
+@item("xmasBottom.png", 680, 14, {F}, "holiday")
 def xmas_bottom(cv):
     u = unit(cv)
-    for k, x in enumerate((8, 30, 70, 92)):
-        h = 8 if k % 2 else 7
-        fill_rgb(cv, GREEN, lambda c, x=x, h=h: (c.move_to(x, u - 0.5), c.line_to(x + h * 0.55, 3), c.line_to(x - h * 0.55, 3),
-                                               c.close_path()))
-    fill_rgb(cv, SNOW, lambda c: (c.move_to(0, 0), c.line_to(0, 3.5), c.curve_to(20, 6, 35, 2, 50, 4),
-                                  c.curve_to(65, 6, 80, 2, 100, 4.5), c.line_to(100, 0), c.close_path()))
+    fill_rgb(cv, SNOW, lambda c: (c.move_to(0, 0), c.line_to(0, u * 0.55), c.curve_to(20, u * 0.9, 35, u * 0.4, 50, u * 0.7),
+                                  c.curve_to(65, u, 80, u * 0.35, 100, u * 0.75), c.line_to(100, 0), c.close_path()))
+    # A rim a shade darker so the snow shows on a white background too.
+    c = cv.ctx
+    c.move_to(0, u * 0.55)
+    c.curve_to(20, u * 0.9, 35, u * 0.4, 50, u * 0.7)
+    c.curve_to(65, u, 80, u * 0.35, 100, u * 0.75)
+    c.set_line_width(0.3)
+    c.set_source_rgb(0.72, 0.80, 0.90)
+    c.stroke()
 
 
 @item("xmasH.png", 70, 56, {F}, "holiday")
@@ -924,6 +941,17 @@ def splash(cv):
     overlay(cv, heroes.draw_hero(1, heroes.win_pose(6), (192, 208), 1.32), 36, u * 0.5 + 16)
 
 
+# Pictures the game tints whose details are drawn dark on a light shape: stored as
+# cut-outs (dark parts become holes), so they keep their details under a black or
+# any other theme colour instead of turning into a plain blot.
+CUT_OUT = {"smile.png", "lock.png", "moyu_lock.png", "backMode.png", "huizhang_why.png", "NoAutoRecord.png",
+           "showVideo.png", "shopwall.png", "shequ.png", "shop_btn.png", "yanse.png", "doubling.png",
+           "showHeart.png", "zan.png", "weixin.png", "facebook.png", "twitter.png", "weibo.png",
+           "warning.png", "grave.png", "finish.png", "Devil.png", "difficult_6.png"}
+CUT_OUT |= {"jinbi00_%02d.png" % i for i in range(6)}
+CUT_OUT |= {"mode_%d.png" % m for m in range(100001, 100015)}
+
+
 def render(entry):
     """Paints one entry and returns its Pillow image."""
     name, w, h, fn, where, folder = entry
@@ -934,4 +962,6 @@ def render(entry):
         px = int(round(x * w / 100.0))
         py = int(round(h - y * w / 100.0 - sub.height))
         img.alpha_composite(sub, (max(0, px), max(0, py)))
+    if name in CUT_OUT:
+        img = cut_out(img)
     return img
