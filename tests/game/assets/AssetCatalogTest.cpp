@@ -422,6 +422,74 @@ TEST_F(AssetCatalogTest, HeroSeriesShareOneFrameSizeEach) {
     }
 }
 
+// The pixels of a sheet frame, row by row as it lies in its texture (turned
+// frames come turned; the checks below do not care).
+std::vector<eng::Color4B> framePixels(const std::string& name, int* widthOut = nullptr) {
+    std::vector<eng::Color4B> out;
+    eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!f || !f->getTexture()) return out;
+    const eng::Rect r = f->getRect();
+    const int x0 = static_cast<int>(r.origin.x), y0 = static_cast<int>(r.origin.y);
+    const int w = static_cast<int>(f->isRotated() ? r.size.height : r.size.width);
+    const int h = static_cast<int>(f->isRotated() ? r.size.width : r.size.height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(f->getTexture()->getPixel(x0 + x, y0 + y));
+    if (widthOut) *widthOut = w;
+    return out;
+}
+
+int luminance(const eng::Color4B& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+// The game multiplies these pictures by the theme colour: a dark detail on a
+// light shape would vanish under a black theme, so their details are holes.
+TEST_F(AssetCatalogTest, TintedPicturesAreCutOuts) {
+    loadSheets();
+    std::vector<std::string> names = {"smile.png", "jinbi00_00.png", "lock.png", "mode_100002.png"};
+    for (int tier = 1; tier <= 5; ++tier) names.push_back(fill("C_1_Achievement_%d.png", {tier}));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        int w = 0;
+        std::vector<eng::Color4B> px = framePixels(name, &w);
+        ASSERT_FALSE(px.empty());
+        const int h = static_cast<int>(px.size()) / w;
+        int opaque = 0, darkOpaque = 0, innerHoles = 0, inner = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const eng::Color4B& c = px[static_cast<size_t>(y) * w + x];
+                if (c.a > 128) {
+                    ++opaque;
+                    if (luminance(c) < 110) ++darkOpaque;
+                }
+                // The middle of the picture, where its details lie.
+                if (std::abs(x - w / 2) < w / 4 && std::abs(y - h / 2) < h / 4) {
+                    ++inner;
+                    if (c.a < 60) ++innerHoles;
+                }
+            }
+        EXPECT_GT(opaque, 0);
+        EXPECT_EQ(darkOpaque, 0) << "dark details would take the tint like the shape";
+        EXPECT_GT(innerHoles, inner / 40) << "its details show the background through";
+    }
+}
+
+// Lumberjack's time bar is drawn over every theme's background as it is: it
+// carries both a dark and a light part, so it stands out on white and black.
+TEST_F(AssetCatalogTest, TimeBarHasDarkAndLightParts) {
+    loadSheets();
+    std::vector<eng::Color4B> px = framePixels("lumber_loadbar.png");
+    ASSERT_FALSE(px.empty());
+    int opaque = 0, dark = 0, light = 0;
+    for (const eng::Color4B& c : px) {
+        if (c.a < 200) continue;
+        ++opaque;
+        dark += luminance(c) < 70;
+        light += luminance(c) > 200;
+    }
+    ASSERT_GT(opaque, 0);
+    EXPECT_GT(dark, opaque / 10);
+    EXPECT_GT(light, opaque / 3);
+}
+
 // ---------------------------------------------------------------- string tables
 
 TEST_F(AssetCatalogTest, StringTablesHoldEveryKeyWithTheCallersPlaceholders) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "game/run/LoadingLayer.h"
 #include "game/core/GameModeConfig.h"
+#include "game/core/GameSettings.h"
 #include "game/run/GameOverLayer.h"
 #include "game/screens/RateUs.h"
 #include "game/screens/TipMsgUI.h"
@@ -289,6 +290,46 @@ TEST_F(GameOverLayerTest, RatePromptComesOnEveryThirdScreenOncePerDay) {
     state()->m_gameOverCount = 11;
     eng::Device::pinClock(1790000000 + 2 * 86400);
     EXPECT_FALSE(promptShown(open(1.f)));
+}
+
+// A promoted app on the result screen, with the bundled panel pictures: the
+// panel sits between BACK and SHARE, and each of the three answers its own tap.
+TEST_F(GameOverLayerTest, PromotionPanelLeavesBackAndShareTheirTaps) {
+    m_java->forgetAll();   // ads, sharing and the panel on
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    cache->setArchiveKey(GameSettings::sheetKey().data());
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(std::string(BRISKO_ASSET_DIR) + "/Assets.plist"));
+    writePng("promo_icon.png", 120, 120);
+    ScreenHooks::get().nextPromoApp = [this](PromoApp& out) {
+        out.iconFile = m_harness->assetRoot() + "promo_icon.png";
+        out.message = "Try our other game";
+        out.isEmpty = false;
+        return true;
+    };
+    int popups = 0, menus = 0;
+    ScreenHooks::get().createPromoPopup = [&popups](const PromoApp&) -> eng::Node* {
+        ++popups;
+        return eng::Node::create();
+    };
+    ScreenHooks::get().createMainMenuScene = [&menus] {
+        ++menus;
+        return eng::Scene::create();
+    };
+
+    // (Two screens each: the third result screen would bring the rate prompt.)
+    GameOverLayer* layer = open(2.f);
+    ASSERT_NE(item(layer, GameOverLayer::kTagPromo), nullptr) << "the panel is shown";
+    tapOn(item(layer, GameOverLayer::kTagBack));
+    EXPECT_EQ(menus, 1) << "BACK goes to the main menu";
+    EXPECT_EQ(popups, 0);
+
+    layer = open(2.f);
+    tapOn(item(layer, GameOverLayer::kTagShare));
+    m_harness->advance(1.2);
+    EXPECT_EQ(m_java->countCalls("shareToWXWithWebpage"), 1u) << "SHARE shares";
+    EXPECT_EQ(popups, 0);
+    tapOn(item(layer, GameOverLayer::kTagPromo));
+    EXPECT_EQ(popups, 1) << "the panel opens the promotion";
 }
 
 }   // namespace
