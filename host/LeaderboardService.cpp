@@ -1,6 +1,7 @@
 #include "host/LeaderboardService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -110,7 +111,7 @@ bool LeaderboardService::makeBoard(const std::string& boardId, bool friends, flo
         Entry e;
         e.name = rivalName(rng);
         const float u = unit(rng);
-        e.score = top * (0.02f + 0.98f * u * u);   // many modest scores, a few strong ones
+        e.score = top * std::pow(u, 2.5f);   // many modest scores, a few strong ones
         if (scale->whole) e.score = static_cast<float>(static_cast<int>(e.score));
         const bool isFriend = unit(rng) < 0.06f || i < 3;
         if (!friends || isFriend) entries.push_back(std::move(e));
@@ -147,6 +148,8 @@ void LeaderboardService::deliver(const Request& request) {
         eng::logWarning("leaderboards: no board \"%s\"; nothing delivered", request.boardId.c_str());
         return;
     }
+    eng::log("leaderboards: %s board \"%s\", the player is #%d of %d", request.friends ? "friends" : "all players",
+             request.boardId.c_str(), board.rank, board.players);
     Platform* platform = Platform::getInstance();
     (request.friends ? platform->friendBoards() : platform->allBoards())[request.boardId] = std::move(board);
     if (LeaderboardScene* screen = platform->getLeaderboardScene())

@@ -190,6 +190,7 @@ void BaseGameLayer::doResurrection() {
     eng::Ref<BaseGameLayer> self(this);
     timerNode()->runAction(eng::Sequence::create(eng::DelayTime::create(kProtectionSeconds),
                                                  eng::CallFunc::create([self] {
+                                                     if (self->m_isScriptProtected) return;
                                                      self->m_isResurrecting = false;
                                                      self->m_isBlinkStarted = false;
                                                  })));
@@ -199,10 +200,12 @@ void BaseGameLayer::protectHeroes(float seconds) {
     if (!(seconds > 0.f)) return;
     m_isResurrecting = true;
     m_isBlinkStarted = false;
+    m_isScriptProtected = true;
     eng::Node* timer = timerNode();
     timer->stopActionByTag(kTagProtection);
     eng::Ref<BaseGameLayer> self(this);
     eng::Action* end = eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([self] {
+                                                 self->m_isScriptProtected = false;
                                                  self->m_isResurrecting = false;
                                                  self->m_isBlinkStarted = false;
                                              }));

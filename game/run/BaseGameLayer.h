@@ -92,6 +92,8 @@ public:
     // A hero has crashed and the hand-off to the offer or the result screen
     // is still to come.
     bool m_isDeathPending = false;
+    // protectHeroes is in force: a revive's end of protection leaves it.
+    bool m_isScriptProtected = false;
 
 protected:
     // The node that carries the frame's delayed work: the running scene, or

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/scene/Image.h"
+#include "host/MatchService.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +35,10 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::string(BRISKO_EXE).empty() || !fs::exists(BRISKO_EXE)) GTEST_SKIP() << "brisko is not built";
-        m_dir = fs::temp_directory_path() /
-                ("brisko_e2e_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';   // a parameterised test's name
+        m_dir = fs::temp_directory_path() / ("brisko_e2e_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -337,4 +339,315 @@ TEST_F(EndToEndTest, StackRunFromTheMenuStoresItsBestScore) {
     auto events = callsTo(javaLog(), "umengAnalysis");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["args"][0].asString(), "玩模式_100012");
+}
+
+// ---- Every mode, the offer, the online matches, the novice gift, the leaderboards ----
+
+namespace {
+
+// One mode from the main menu to its result screen: where it sits on the
+// mode pages, which difficulty is tapped, and the least play that gives it
+// a score (the lane modes are protected a few seconds so that they score;
+// an offer that comes is declined with "No, thanks").
+struct ModeRun {
+    int mode;
+    int page;
+    float x, y;
+    const char* difficulty;   // tap on the difficulty page
+    const char* bestKey;
+    std::vector<std::string> play;
+};
+
+std::vector<std::string> repeat(std::vector<std::string> lines, int times) {
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), lines.begin(), lines.end());
+    return out;
+}
+
+std::vector<std::string> protectedRun() { return {"wait 1", "protect 6", "wait 60", "tap 340 346", "wait 2"}; }
+
+// 2048 at its first difficulty: swipes in a fixed pseudo-random order until the board is full.
+std::vector<std::string> swipes() {
+    std::vector<std::string> out = {"wait 1"};
+    uint32_t r = 5;
+    const char* dirs[] = {"540 500", "140 500", "340 700", "340 300"};
+    for (int i = 0; i < 700; ++i) {
+        r = r * 1664525u + 1013904223u;
+        out.push_back(std::string("drag 340 500 ") + dirs[(r >> 16) % 4] + " 0.1");
+        out.push_back("wait 0.2");
+    }
+    out.push_back("wait 2");
+    return out;
+}
+
+std::vector<ModeRun> modeRuns() {
+    const char* normal = "tap 196 814";
+    std::vector<std::string> pianoTaps = {"wait 1", "tap 85 426", "wait 0.2", "tap 255 426", "wait 0.2",
+                                          "tap 425 426", "wait 0.2", "tap 595 426", "wait 8"};
+    std::vector<std::string> stack = {"wait 0.9", "tap 340 500", "wait 0.9", "tap 340 500", "wait 0.9",
+                                      "tap 340 500", "wait 0.1", "tap 340 500", "wait 3"};
+    std::vector<std::string> jump = {"wait 1"};
+    for (const std::string& line : repeat({"tap 340 500", "wait 0.15"}, 30)) jump.push_back(line);
+    jump.insert(jump.end(), {"wait 20", "tap 340 346", "wait 2"});
+    std::vector<std::string> chops = {"wait 1"};
+    for (const std::string& line : repeat({"tap 100 300", "wait 0.3"}, 4)) chops.push_back(line);
+    chops.insert(chops.end(), {"wait 20", "tap 340 346", "wait 2"});
+    return {
+        {100001, 0, 237, 790, normal, "10115", protectedRun()},
+        {100002, 0, 442, 790, normal, "10120", protectedRun()},
+        {100003, 0, 237, 590, normal, "10125", protectedRun()},
+        {100004, 0, 442, 590, normal, "10130", protectedRun()},
+        {100005, 0, 237, 390, normal, "YueYu_EasyScore", protectedRun()},
+        {100006, 0, 442, 390, normal, "BAO_TIAO_EasyScore", protectedRun()},
+        {100007, 1, 237, 790, normal, "MODE_100007_HARD_2_SCORE", protectedRun()},
+        {100008, 1, 442, 790, normal, "MODE_100008_HARD_2_SCORE", protectedRun()},
+        {100009, 1, 237, 590, normal, "MODE_100009_HARD_2_SCORE", protectedRun()},
+        // The piano's first difficulty keeps no best for a run that fails: its second one.
+        {100010, 1, 442, 590, "tap 482 814", "MODE_100010_HARD_3_SCORE", pianoTaps},
+        {100011, 1, 237, 390, normal, "MODE_100011_HARD_2_SCORE", swipes()},
+        {100012, 1, 442, 390, normal, "MODE_100012_HARD_2_SCORE", stack},
+        {100013, 2, 237, 790, normal, "MODE_100013_HARD_2_SCORE", jump},
+        {100014, 2, 442, 790, normal, "MODE_100014_HARD_2_SCORE", chops},
+    };
+}
+
+void PrintTo(const ModeRun& run, std::ostream* os) { *os << "mode " << run.mode; }
+
+std::string modeRunName(const testing::TestParamInfo<ModeRun>& info) { return std::to_string(info.param.mode); }
+
+class EveryModeEndToEndTest : public EndToEndTest, public testing::WithParamInterface<ModeRun> {};
+
+} // namespace
+
+TEST_P(EveryModeEndToEndTest, FromTheMainMenuToItsResultScreen) {
+    const ModeRun& run = GetParam();
+    std::ofstream script(m_dir / "mode.brisko");
+    // A fresh install: splash, loading and the day's reward run, then the menu.
+    script << "wait 9\n";
+    script << "store int SURVIVE_MODE_HELP 2\n";   // Survive's tutorial was seen
+    for (int i = 0; i < run.page; ++i) script << "drag 560 600 120 600 0.3\nwait 1.5\n";
+    script << "tap " << run.x << " " << run.y << "\nwait 1\n" << run.difficulty << "\nwait 1.5\n";
+    script << "# START in the hero chooser\ntap 488 116\n";
+    for (const std::string& line : run.play) script << line << "\n";
+    script << "shot result.png\ndump-store store.json\nquit\n";
+    script.close();
+
+    std::vector<std::string> args = {"--headless", "--script", (m_dir / "mode.brisko").string(), "--data-dir",
+                                     (m_dir / "data").string(), "--java-log", (m_dir / "java.log").string(),
+                                     "--seed", "7", "--date", "2026-03-02T10:00:00", "--lang", "en",
+                                     "--out", m_dir.string()};
+    Result r = brisko(args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store[run.bestKey]["type"].asString(), "float") << "no best score under " << run.bestKey;
+    EXPECT_GT(store[run.bestKey]["value"].asDouble(), 0.0);
+    auto events = callsTo(javaLog(), "umengAnalysis");
+    ASSERT_EQ(events.size(), 1u) << "one analytics event per finished run";
+    EXPECT_EQ(events[0]["args"][0].asString(), "玩模式_" + std::to_string(run.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryModeEndToEndTest, testing::ValuesIn(modeRuns()), modeRunName);
+
+TEST_F(EndToEndTest, FirstOfferPaidWithCoinsThenTheNextDeclined) {
+    Result r = play("offer-coins.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(storeDump("revived.json")["Version_Count_i_c_o_n"]["value"].asInt(), 800)
+        << "the first revive costs 200 coins";
+    Json::Value store = storeDump("store.json");
+    EXPECT_GE(store["10115"]["value"].asDouble(), 12.0) << "a protected run dies past 12 s";
+    auto events = callsTo(javaLog(), "umengAnalysis");
+    EXPECT_EQ(events.size(), 1u) << "the revived run ends once";
+    EXPECT_TRUE(callsTo(javaLog(), "showVideo").empty());
+}
+
+TEST_F(EndToEndTest, OfferRevivedByAVideoThenPaidTwiceAndTheFourthDeathEndsTheRun) {
+    Result r = play("offer-video.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    EXPECT_EQ(callsTo(log, "showVideo").size(), 1u);
+    // The second offer came, so the video revived the run.
+    EXPECT_EQ(storeDump("paid-2.json")["Version_Count_i_c_o_n"]["value"].asInt(), 5000 - 600);
+    EXPECT_EQ(storeDump("paid-3.json")["Version_Count_i_c_o_n"]["value"].asInt(), 5000 - 600 - 800);
+    // Nothing was tapped after the fourth death, yet the run ended.
+    Json::Value store = storeDump("store.json");
+    EXPECT_GT(store["10115"]["value"].asDouble(), 40.0);
+    EXPECT_EQ(callsTo(log, "umengAnalysis").size(), 1u);
+}
+
+namespace {
+
+struct OnlineCase {
+    const char* variant;   // --online
+    const char* bestKey;
+};
+
+class OnlineEndToEndTest : public EndToEndTest, public testing::WithParamInterface<OnlineCase> {
+protected:
+    Result playOnline(const std::string& script, const std::string& seed = "7",
+                      std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--online", GetParam().variant, "--script",
+                                         scriptFile(script).string(), "--data-dir", (m_dir / "data").string(),
+                                         "--seed", seed, "--date", "2026-03-02T10:00:00", "--lang", "en",
+                                         "--out", m_dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return brisko(args);
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    static bool has(const Json::Value& store, const char* key) { return store.isMember(key); }
+};
+
+void PrintTo(const OnlineCase& c, std::ostream* os) { *os << c.variant; }
+
+std::string onlineName(const testing::TestParamInfo<OnlineCase>& info) { return info.param.variant; }
+
+} // namespace
+
+TEST_P(OnlineEndToEndTest, AMatchWonThenARematchLost) {
+    // Seed 1 makes this device player one (its result starts the rematch
+    // itself), seed 7 player two (the service starts it).
+    for (const char* seed : {"1", "7"}) {
+        SCOPED_TRACE(seed);
+        fs::remove_all(m_dir / "data");
+        Result r = playOnline("online-won-rematch.brisko", seed);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(count(r.output, std::string("the local player is player ") + (seed[0] == '1' ? "one" : "two")), 1)
+            << r.output;
+        Json::Value won = storeDump("won.json");
+        EXPECT_EQ(won["MATCH_WIN_COUNT"]["value"].asInt(), 1);
+        EXPECT_FALSE(has(won, "MATCH_LOSE_COUNT"));
+        const double best = won[GetParam().bestKey]["value"].asDouble();
+        EXPECT_GE(best, host::MatchService::kSurviveMin) << "the bot lasts at least this long";
+        EXPECT_EQ(count(r.output, "the opponent crashed"), 1);
+        EXPECT_EQ(count(r.output, "the match starts"), 2) << "the rematch was played";
+        Json::Value store = storeDump("store.json");
+        EXPECT_EQ(store["MATCH_WIN_COUNT"]["value"].asInt(), 1);
+        EXPECT_EQ(store["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
+        EXPECT_DOUBLE_EQ(store[GetParam().bestKey]["value"].asDouble(), best) << "the short rematch is no best";
+    }
+}
+
+TEST_P(OnlineEndToEndTest, AMatchLostAtTheFirstBlock) {
+    Result r = playOnline("online-lost.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
+    EXPECT_FALSE(has(store, "MATCH_WIN_COUNT"));
+    EXPECT_GT(store[GetParam().bestKey]["value"].asDouble(), 0.0) << "the online best time is stored";
+    EXPECT_EQ(count(r.output, "the opponent crashed"), 0);
+}
+
+TEST_P(OnlineEndToEndTest, ACancelledSearchStartsNoMatch) {
+    Result r = playOnline("online-cancel.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.output, "the search was cancelled"), 1) << r.output;
+    EXPECT_EQ(count(r.output, " found, "), 0);
+    Json::Value store = storeDump("store.json");
+    EXPECT_FALSE(has(store, "MATCH_WIN_COUNT"));
+    EXPECT_FALSE(has(store, "MATCH_LOSE_COUNT"));
+    EXPECT_FALSE(has(store, GetParam().bestKey));
+}
+
+TEST_P(OnlineEndToEndTest, ADisconnectionWinsAndNobodyAnswersTheRematch) {
+    Result r = playOnline("online-disconnect.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json::Value won = storeDump("won.json");
+    EXPECT_EQ(won["MATCH_WIN_COUNT"]["value"].asInt(), 1);
+    EXPECT_GT(won[GetParam().bestKey]["value"].asDouble(), 0.0);
+    EXPECT_EQ(count(r.output, "the match starts"), 1) << "no rematch with an opponent who left";
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["MATCH_WIN_COUNT"]["value"].asInt(), 1);
+    EXPECT_FALSE(has(store, "MATCH_LOSE_COUNT"));
+}
+
+TEST_P(OnlineEndToEndTest, WithoutAMatchServiceTheSearchNeverEnds) {
+    Result r = playOnline("online-lost.brisko", "7", {"--match-service", "none"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json::Value store = storeDump("store.json");
+    EXPECT_FALSE(has(store, "MATCH_LOSE_COUNT"));
+    EXPECT_FALSE(has(store, GetParam().bestKey));
+    EXPECT_FALSE(has(store, "OurPlayNameStr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, OnlineEndToEndTest,
+                         testing::Values(OnlineCase{"classic", "Classic_OnlineScore"},
+                                         OnlineCase{"survive", "Survive_OnlineScore"}),
+                         onlineName);
+
+TEST_F(EndToEndTest, TheOnlineCommandOpensTheLobbyFromTheMainMenu) {
+    std::ofstream(m_dir / "online.brisko") << "wait 9\nonline survive\nwait 1\ntap 557 103\nwait 18\n"
+                                              "dump-store store.json\nquit\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "online.brisko").string(), "--data-dir",
+                       (m_dir / "data").string(), "--seed", "7", "--out", m_dir.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
+    EXPECT_GT(store["Survive_OnlineScore"]["value"].asDouble(), 0.0);
+    // Away from the main menu the command fails with its line.
+    std::ofstream(m_dir / "early.brisko") << "wait 1\nonline classic\n";
+    r = brisko({"--headless", "--script", (m_dir / "early.brisko").string(), "--data-dir",
+                (m_dir / "data2").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("early.brisko:2: online failed: the main menu is not showing"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(EndToEndTest, TheNoviceGiftIsOfferedOnTheFourthStartAndPaysOnce) {
+    auto start = [&](const std::string& script, int day) {
+        return brisko({"--headless", "--script", scriptFile(script).string(), "--data-dir", (m_dir / "data").string(),
+                       "--java-log", (m_dir / "java.log").string(), "--seed", "7", "--date",
+                       "2026-03-0" + std::to_string(day) + "T10:00:00", "--lang", "en", "--out", m_dir.string()});
+    };
+    // The menu's white corner, unless a dialog dims it.
+    auto dimmed = [&](const std::string& shot) {
+        const eng::Color4B c = pixel(shot, 20, 1100);
+        return c.r + c.g + c.b < 3 * 220;
+    };
+    for (int day = 2; day <= 4; ++day) {
+        ASSERT_EQ(start("fresh-install.brisko", day).status, 0);
+        EXPECT_FALSE(dimmed("menu.png")) << "no gift on start " << day - 1;
+        EXPECT_EQ(storeDump("store.json")["enterGameNumber"]["value"].asInt(), day - 1);
+    }
+    ASSERT_EQ(start("novice-gift.brisko", 5).status, 0);
+    EXPECT_TRUE(dimmed("gift.png")) << "the gift is offered on the fourth start";
+    const int before = storeDump("before.json")["Version_Count_i_c_o_n"]["value"].asInt();
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["Version_Count_i_c_o_n"]["value"].asInt(), before + 800);
+    EXPECT_TRUE(store["IsGetNoviceGift"]["value"].asBool());
+    EXPECT_FALSE(dimmed("menu.png")) << "collected, the gift closes";
+    ASSERT_EQ(start("fresh-install.brisko", 6).status, 0);
+    EXPECT_FALSE(dimmed("menu.png")) << "a collected gift is never offered again";
+}
+
+TEST_F(EndToEndTest, LeaderboardsShowThePlaceOfAClassicRun) {
+    ASSERT_EQ(play("classic-run.brisko").status, 0);
+    Result r = play("leaderboard.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("all players board \"10115\", the player is #"), std::string::npos) << r.output;
+    fs::rename(m_dir / "modes.png", m_dir / "modes-local.png");
+    fs::rename(m_dir / "ranking.png", m_dir / "ranking-local.png");
+    r = play("leaderboard.brisko", {"--leaderboard-service", "none"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("leaderboards:"), std::string::npos);
+    // Places in the rows, and the board's entries on the ranking page, where
+    // without a service the rows keep "#? overall ?" and the page stays empty.
+    EXPECT_FALSE(sameFile(m_dir / "modes-local.png", m_dir / "modes.png"));
+    // Dark pixels in the page's table, below its tabs and rank line.
+    auto ink = [&](const std::string& shot) {
+        eng::Ref<eng::Image> img = eng::Image::create();
+        EXPECT_TRUE(img->initWithImageFile((m_dir / shot).string())) << shot;
+        int dark = 0, all = 0;
+        for (int y = 340; y < 960; y += 2)
+            for (int x = 75; x < 605; x += 2) {
+                const eng::Color4B p = img->getPixel(x, y);
+                ++all;
+                dark += p.r + p.g + p.b < 3 * 160;
+            }
+        return all ? double(dark) / all : 0.0;
+    };
+    EXPECT_GT(ink("ranking-local.png"), 0.03) << "the entries are listed";
+    EXPECT_LT(ink("ranking.png"), 0.01) << "no service, no entries";
 }

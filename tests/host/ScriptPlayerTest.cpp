@@ -123,3 +123,15 @@ TEST(ScriptPlayerTest, RelativeOutputsGoToTheOutputFolder) {
     EXPECT_EQ(t.events[0], "0 shot /out/a.png");
     EXPECT_EQ(t.events[1], "0 dump /abs/d.json");
 }
+
+TEST(ScriptPlayerTest, TheGameCommandsFailWithTheirLineOnATargetWithoutAGame) {
+    // The recording target has no game: it keeps the interface's answers.
+    RecordingTarget t;
+    ScriptPlayer p(parsed("notify MATCH_START__NOTIFICATION\nprotect 3\nwait 1\n").commands(), t, true, "s.brisko");
+    play(p, t);
+    EXPECT_TRUE(p.failed());
+    EXPECT_EQ(p.error(), "s.brisko:2: protect failed: no run to protect");
+    ScriptPlayer q(parsed("online classic\n").commands(), t, true, "s.brisko");
+    play(q, t);
+    EXPECT_EQ(q.error(), "s.brisko:1: online failed: no game to open the lobby in");
+}

@@ -239,6 +239,15 @@ TEST_F(BaseGameLayerTest, ScriptedProtectionLastsItsTimeAndALaterCallReplacesIt)
     m_harness->advance(1.1);
     EXPECT_FALSE(mode->m_isResurrecting);
     EXPECT_FALSE(mode->m_isPaused) << "play never stopped";
+
+    // Given at a revive, it outlasts the revive's own six seconds.
+    ASSERT_EQ(die(mode, 20.f), 1);
+    revive(mode);
+    mode->protectHeroes(9.f);
+    m_harness->advance(7.0);
+    EXPECT_TRUE(mode->m_isResurrecting);
+    m_harness->advance(2.1);
+    EXPECT_FALSE(mode->m_isResurrecting);
 }
 
 TEST_F(BaseGameLayerTest, OneResultScreen) {
