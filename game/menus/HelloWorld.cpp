@@ -391,6 +391,10 @@ void HelloWorld::btsEventCallback(eng::Object* sender, eng::Widget::TouchEventTy
         break;
     case kTagMenuStyle: {
         using Res = eng::Widget::TextureResType;
+        // The other menu comes up at its modes, where the bottom buttons
+        // belong; a difficulty list left open (or a locked level's notice
+        // after a difficulty tap) does not carry over.
+        m_isShowDifficult = false;
         addGameModels(true);
         setDownBTsVisible(true);
         const std::string icon = getChgModelFile();

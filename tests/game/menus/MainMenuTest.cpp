@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "game/core/GameModeConfig.h"
+#include "game/menus/MenuKit.h"
 #include "game/menus/MenuListLayer.h"
 #include "game/menus/MenuPageLayer.h"
 #include "game/run/OnlineChooseHeroScene.h"
@@ -15,6 +16,7 @@
 #include "game/screens/MoyuModelLockUI.h"
 #include "game/screens/ShopScene.h"
 #include "tests/game/menus/MenuTestEnv.h"
+#include "tests/harness/NodeSearch.h"
 
 namespace {
 
@@ -304,5 +306,40 @@ TEST_F(MainMenuTest, SettingsAndThemesReplaceTheMenuAndAnyKeyComesBack) {
         EXPECT_NE(m_harness->runningScene(), nullptr) << tag;
         m_harness->key(eng::KeyCode::ESCAPE);
         EXPECT_NE(mainMenu(), nullptr) << tag;
+    }
+}
+
+TEST_F(MainMenuTest, AfterALockNoticeTheStyleSwitchShowsTheModesAndBackStaysAway) {
+    for (int style : {HelloWorld::kStylePaged, HelloWorld::kStyleWheel}) {
+        SCOPED_TRACE(style);
+        DynamicData::getInstance()->setLastMenuModeState(style);
+        state()->m_curMode = 100001;
+        HelloWorld* menu = openMainMenu();
+        // The locked DEVIL level of the classic mode: its notice, closed.
+        if (auto* pages = dynamic_cast<MenuPageLayer*>(modeMenu())) pages->doTouchModelPanel(100001);
+        if (auto* wheel = dynamic_cast<MenuListLayer*>(modeMenu())) wheel->doTouchModelPanel(100001);
+        menu->ToGame(6);
+        auto* notice = find<MoyuModelLockUI>();
+        ASSERT_NE(notice, nullptr);
+        m_harness->advance(0.5);
+        eng::Button* iSee = eng::test::taggedUnder<eng::Button>(notice, MoyuModelLockUI::kTagISee);
+        ASSERT_NE(iSee, nullptr);
+        tapNode(iSee);
+        m_harness->advance(0.5);
+        ASSERT_EQ(find<MoyuModelLockUI>(), nullptr);
+
+        tapNode(button(HelloWorld::kTagMenuStyle));
+        m_harness->advance(0.5);
+        // The other menu at its modes: no back arrow, the more button alone at the bottom.
+        eng::Node* other = modeMenu();
+        ASSERT_NE(other, nullptr);
+        if (auto* pages = dynamic_cast<MenuPageLayer*>(other)) EXPECT_TRUE(pages->m_isPageList);
+        if (auto* wheel = dynamic_cast<MenuListLayer*>(other)) EXPECT_TRUE(wheel->m_isModelList);
+        EXPECT_EQ(other->getChildByTag(menukit::kBackButtonTag), nullptr);
+        EXPECT_TRUE(button(HelloWorld::kTagMore)->isVisible());
+        // The more button opens the fan, as on any main menu.
+        tapNode(button(HelloWorld::kTagMore));
+        m_harness->advance(0.6);
+        EXPECT_TRUE(mainMenu()->m_isMoreOpen);
     }
 }
