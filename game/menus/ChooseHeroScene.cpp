@@ -19,6 +19,7 @@
 #include "game/core/DynamicData.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
+#include "game/core/TextFit.h"
 #include "game/core/SingletonState.h"
 #include "game/menus/HelloWorld.h"
 #include "game/menus/HeroLayer.h"
@@ -29,6 +30,8 @@
 using namespace menukit;
 
 namespace {
+
+constexpr float kTitleMargin = 12.f;   // what BACK and START keep clear of their frames
 
 constexpr const char* kGameBoxPackage = "com.tovak.hubbo";
 constexpr const char* kGameBoxText = "下载'拓瓦克游戏盒子'体验最好玩的独立游戏, 享受最纯净的游戏天堂~";
@@ -93,6 +96,8 @@ bool ChooseHeroScene::init() {
     menu->setPosition(0.f, 0.f);
     addChild(menu, 2);
     for (eng::MenuItemLabel* item : {back, startItem}) {
+        // The title keeps clear of its frame's edges.
+        textfit::shrinkToBox(item, 180.f - 2.f * kTitleMargin, 90.f - 2.f * kTitleMargin);
         if (eng::Scale9Sprite* frame = nineSlice("btnFrame.png", eng::Size(180.f, 90.f))) {
             frame->setColor(fg());
             frame->setPosition(item->getPosition());
@@ -152,9 +157,14 @@ void ChooseHeroScene::initData() {
     if (eng::Sprite* icon = sprite(GameModeConfig::getGameModeIcon(s->m_curMode))) {
         icon->setColor(fg());
         icon->setScale(isCN() ? 0.8f : 0.6f);
-        const eng::Size ts = titleLabel->getContentSize();
-        icon->setPosition(titleLabel->getPositionX() + ts.width / 2.f + 0.2f * icon->getContentSize().width,
-                          titleLabel->getPositionY() + ts.height / 2.f);
+        // The icon stands just past the title's top-right corner, clear of
+        // its last letter; a long title is shrunk so that both stay on the
+        // screen, the title centred.
+        const float iconWidth = icon->getContentSize().width * icon->getScaleX();
+        textfit::shrinkToWidth(titleLabel, m_visibleSize.width - 2.f * (iconWidth + 2.f * kTitleMargin));
+        const float titleHalf = 0.5f * titleLabel->getContentSize().width * titleLabel->getScaleX();
+        icon->setPosition(titleLabel->getPositionX() + titleHalf + 0.5f * iconWidth + 4.f,
+                          titleLabel->getPositionY() + 0.5f * titleLabel->getContentSize().height * titleLabel->getScaleY());
         addChild(icon);
     }
 }

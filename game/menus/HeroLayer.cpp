@@ -1,6 +1,7 @@
 #include "game/menus/HeroLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -23,12 +24,15 @@
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/core/TextFit.h"
 #include "game/menus/MenuKit.h"
 #include "game/screens/ShowPopLayer.h"
 
 using namespace menukit;
 
 namespace {
+
+constexpr float kHintMargin = 12.f;   // what the hint keeps clear of the screen's edge and the middle
 
 SingletonState* state() { return SingletonState::getInstance(); }
 eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
@@ -117,6 +121,7 @@ void HeroLayer::initData() {
 
     initScrollView();
     createModedataList();
+    hideWrappedRows();
 
     if (isHintMode(mode)) {
         const int shown = store()->getIntegerForKey("showHintCount", 0);
@@ -126,7 +131,10 @@ void HeroLayer::initData() {
         }
     }
 
-    schedule([this](float dt) { updateGame(dt); }, "HeroLayer.updateGame");
+    schedule([this](float dt) {
+        updateGame(dt);
+        hideWrappedRows();
+    }, "HeroLayer.updateGame");
     listenTouches(this);
 }
 
@@ -166,6 +174,31 @@ void HeroLayer::initScrollView() {
     // The fades over the first and last rows, drawn over the rows.
     addDrumFade(this, cx, top - h, w, h, false);
     addDrumFade(this, cx, bottom + h, w, h, true);
+}
+
+int HeroLayer::chosenNameSide() const {
+    // The chosen hero carries its name; its row stands nearest the centre line.
+    const eng::Node* centre = nullptr;
+    for (const eng::Ref<eng::Node>& row : m_drum.getRows())
+        if (!centre || std::fabs(row->getPositionY() - m_drum.getParams().centreY) <
+                           std::fabs(centre->getPositionY() - m_drum.getParams().centreY))
+            centre = row.get();
+    if (!centre) return kTagHeroA;
+    for (int side : {kTagHeroA, kTagHeroB})
+        if (const eng::Node* hero = centre->getChildByTag(side))
+            for (const eng::Ref<eng::Node>& child : hero->getChildren())
+                if (dynamic_cast<const eng::Label*>(child.get())) return side;
+    return kTagHeroA;
+}
+
+void HeroLayer::hideWrappedRows() {
+    // Past the middle of a fade a row is one the drum has wrapped round, out
+    // of sight: hidden, so that nothing of it shows through the fades.
+    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
+    const float h = m_drum.getParams().rowHeight;
+    const float topFade = o.y + m_visibleSize.height - h, bottomFade = o.y + h;
+    for (const eng::Ref<eng::Node>& row : m_drum.getRows())
+        row->setVisible(row->getPositionY() < topFade && row->getPositionY() > bottomFade);
 }
 
 void HeroLayer::createModedataList(int) {
@@ -466,7 +499,13 @@ void HeroLayer::showHint() {
         ring->addChild(finger);
     }
     if (eng::Label* text = label(CfgMgr::getInstance()->getValue("Tap To Add Hard"), 35.f)) {
-        text->setPosition(o.x + m_visibleSize.width / 2.f, ring->getPositionY() + 0.65f * fingerHeight);
+        // On the half of the screen away from the chosen hero, whose name
+        // bobs at the same height, shrunk to that half when it is longer.
+        const float w = m_visibleSize.width;
+        const bool nameOnTheLeft = chosenNameSide() == kTagHeroA;
+        textfit::shrinkToWidth(text, 0.5f * w - 2.f * kHintMargin);
+        const float x = nameOnTheLeft ? o.x + 0.75f * w - kHintMargin / 2.f : o.x + 0.25f * w + kHintMargin / 2.f;
+        text->setPosition(x, ring->getPositionY() + 0.65f * fingerHeight);
         addChild(text, 0, kTagHintText);
     }
 }

@@ -42,6 +42,10 @@ public:
 
     void initData();
     void initScrollView();
+    // Hides the rows that wait beyond the fades.
+    // kTagHeroA or kTagHeroB: the side of the centre row whose hero carries its name.
+    int chosenNameSide() const;
+    void hideWrappedRows();
     void createModedataList(int unused = 0);
     void checkHitInWitchModeBtn(const eng::Vec2& point);
     bool checkHeroCanUse(int id, int price, const std::string& name);

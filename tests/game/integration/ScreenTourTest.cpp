@@ -19,6 +19,7 @@
 #include "game/menus/AboutScene.h"
 #include "game/menus/AndroidDefault.h"
 #include "game/menus/AskLayer.h"
+#include "game/menus/HeroLayer.h"
 #include "game/menus/ColorScene.h"
 #include "game/menus/MenuKit.h"
 #include "game/menus/MenuListLayer.h"
@@ -515,6 +516,60 @@ TEST_F(TourFindings, BackOnTheResultScreenWithAPromotedAppGoesToTheMainMenu) {
     m_harness->advance(0.5);
     EXPECT_NE(layerOf<HelloWorld>(), nullptr) << "BACK did not reach the main menu";
     EXPECT_EQ(m_harness->findByTag(BaseGameLayer::kTagResultScreen), nullptr);
+}
+
+// The hero chooser: the rows the drum has wrapped round stay out of sight
+// behind the fades (none shows inside BACK and START), and the hint above
+// the chosen hero leaves its name clear.
+TEST_F(TourFindings, ChooserHidesTheWrappedRowsAndKeepsTheHintOffTheName) {
+    store()->setIntegerForKey(kKeyUserLikeHero, 1);
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        setUpCase({"findings", chinese, Look::FirstRun});
+        m_harness->runScene(ChooseHeroScene::createScene());
+        m_harness->advance(1.0);
+        HeroLayer* heroes = find<HeroLayer>();
+        ASSERT_NE(heroes, nullptr);
+        const float h = heroes->m_drum.getParams().rowHeight;
+        int shown = 0;
+        for (const eng::Ref<eng::Node>& row : heroes->rows()) {
+            const float y = row->getPositionY();
+            const bool pastAFade = y >= 1136.f - h || y <= h;
+            EXPECT_EQ(row->isVisible(), !pastAFade) << "row at " << y;
+            shown += row->isVisible() ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 5);
+        // Nothing of a row inside the frames of BACK and START.
+        for (int tag : {ChooseHeroScene::kTagBack, ChooseHeroScene::kTagStart}) {
+            eng::MenuItem* item = taggedUnder<eng::MenuItem>(scene(), tag);
+            ASSERT_NE(item, nullptr);
+            const eng::Rect frame = item->getNodeToWorldTransform().apply(
+                eng::Rect(0.f, 0.f, item->getContentSize().width, item->getContentSize().height));
+            for (const eng::Ref<eng::Node>& row : heroes->rows())
+                if (row->isVisible())
+                    for (const eng::Ref<eng::Node>& child : row->getChildren())
+                        EXPECT_FALSE(child->isVisible() && frame.intersectsRect(child->getNodeToWorldTransform().apply(
+                                         eng::Rect(0.f, 0.f, child->getContentSize().width, child->getContentSize().height))))
+                            << "a row shows inside frame " << tag;
+        }
+        // The hint and the chosen hero's name.
+        eng::Node* hint = heroes->getChildByTag(HeroLayer::kTagHintText);
+        ASSERT_NE(hint, nullptr);
+        const eng::Rect hintBox = hint->getNodeToWorldTransform().apply(
+            eng::Rect(0.f, 0.f, hint->getContentSize().width, hint->getContentSize().height));
+        int names = 0;
+        for (const eng::Ref<eng::Node>& row : heroes->rows())
+            for (int side : {HeroLayer::kTagHeroA, HeroLayer::kTagHeroB})
+                if (eng::Node* hero = row->isVisible() ? row->getChildByTag(side) : nullptr)
+                    for (const eng::Ref<eng::Node>& child : hero->getChildren())
+                        if (auto* name = dynamic_cast<eng::Label*>(child.get())) {
+                            ++names;
+                            const eng::Rect nameBox = name->getNodeToWorldTransform().apply(
+                                eng::Rect(0.f, 0.f, name->getContentSize().width, name->getContentSize().height));
+                            EXPECT_FALSE(hintBox.intersectsRect(nameBox)) << name->getString() << " " << nameBox.getMinY() << ".." << nameBox.getMaxY() << " hint " << hintBox.getMinY() << ".." << hintBox.getMaxY();
+                        }
+        EXPECT_GE(names, 1) << "no chosen hero carries its name";
+    }
 }
 
 } // namespace
