@@ -448,9 +448,10 @@ void MatchService::watchChat(MatchOverLayer* result) {
     });
     const std::string reply = kReplies[m_rng() % (sizeof(kReplies) / sizeof(kReplies[0]))];
     after(uniform(1.5, 3.0), [this, reply] {
-        if (m_phase == Phase::Result && !m_rivalGone)
-            post(kNotifyMatchGameMessage,
-                 {{"MessageType", std::to_string(MatchMessages::kChatLine)}, {"PlayerMessage", reply}});
+        if (m_phase != Phase::Result || m_rivalGone) return;
+        eng::log("match service: the opponent answers \"%s\"", reply.c_str());
+        post(kNotifyMatchGameMessage,
+             {{"MessageType", std::to_string(MatchMessages::kChatLine)}, {"PlayerMessage", reply}});
     });
 }
 

@@ -74,6 +74,7 @@ constexpr OpName kOps[] = {
     {"shot", ScriptOp::Shot},     {"dump-store", ScriptOp::DumpStore},
     {"quit", ScriptOp::Quit},     {"online", ScriptOp::Online},
     {"notify", ScriptOp::Notify}, {"protect", ScriptOp::Protect},
+    {"type", ScriptOp::Type},
 };
 
 // K=V words of a notify line; V may be a "quoted text" holding blanks.
@@ -233,6 +234,11 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
         if (!(err = exact(1, "protect SECONDS", w)).empty()) return err;
         if (!(err = number(w.words[1], "seconds", cmd.seconds)).empty()) return err;
         if (!(cmd.seconds > 0)) return "seconds must be above zero";
+        return "";
+    case ScriptOp::Type:
+        w = split(line, 1);
+        if (w.rest.empty()) return "missing text, expected: type TEXT";
+        cmd.value = w.rest;
         return "";
     case ScriptOp::Shot:
     case ScriptOp::DumpStore:

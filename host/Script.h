@@ -18,6 +18,8 @@
 //   notify NAME [K=V ...]  post a service notification; with fields its payload
 //                          is a dictionary of texts (V may be "quoted text")
 //   protect S              the running run's heroes are protected S seconds
+//   type TEXT              type TEXT (the rest of the line) into the text box
+//                          being edited, then press return a frame later
 //   quit                   end the game
 #include <string>
 #include <utility>
@@ -30,7 +32,7 @@ namespace host {
 enum class ScriptOp {
     Wait, Tap, Down, Move, Up, Drag, Key, Background, Foreground,
     Java, Remote, Store, Shot, DumpStore, Quit,
-    Online, Notify, Protect,
+    Online, Notify, Protect, Type,
 };
 
 struct ScriptCommand {

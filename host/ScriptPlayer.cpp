@@ -37,6 +37,8 @@ bool ScriptPlayer::beforeFrame(double dt) {
             m_steps.pop_front();
             if (s.kind == Step::Kind::Frames)
                 m_framesLeft = s.frames;
+            else if (s.kind == Step::Kind::Return)
+                m_target.typeReturn();
             else
                 m_target.touch(s.phase, s.id, s.point);
             continue;
@@ -134,6 +136,15 @@ void ScriptPlayer::execute(const ScriptCommand& cmd) {
         break;
     case ScriptOp::Protect:
         if (!m_target.protect(cmd.seconds, error)) fail(cmd, error);
+        break;
+    case ScriptOp::Type:
+        if (!m_target.type(cmd.value, error)) {
+            fail(cmd, error);
+            break;
+        }
+        frames(1);
+        m_steps.push_back({Step::Kind::Return, TouchPhase::Began, 0, {}, 0});
+        frames(1);
         break;
     case ScriptOp::Quit:
         m_target.quit();

@@ -46,6 +46,12 @@ public:
         error = "no run to protect";
         return false;
     }
+    // Typing into the text box being edited, and its return key.
+    virtual bool type(const std::string& /*text*/, std::string& error) {
+        error = "no text box is being edited";
+        return false;
+    }
+    virtual void typeReturn() {}
 };
 
 class ScriptPlayer {
@@ -70,7 +76,7 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Touch, Frames } kind;
+        enum class Kind { Touch, Frames, Return } kind;
         TouchPhase phase = TouchPhase::Began;
         int id = 0;
         eng::Vec2 point;

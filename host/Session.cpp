@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlOffscreenRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 #include "engine/base/Boxed.h"
 #include "engine/events/NotificationCenter.h"
 #include "game/core/GameApp.h"
@@ -413,6 +414,20 @@ bool Session::protect(double seconds, std::string& error) {
     }
     run->protectHeroes(static_cast<float>(seconds));
     return true;
+}
+
+bool Session::type(const std::string& text, std::string& error) {
+    eng::EditBox* box = eng::EditBox::getEditingBox();
+    if (!box) {
+        error = "no text box is being edited";
+        return false;
+    }
+    box->insertText(text);
+    return true;
+}
+
+void Session::typeReturn() {
+    if (eng::EditBox* box = eng::EditBox::getEditingBox()) box->sendReturn();
 }
 
 } // namespace host

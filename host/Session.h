@@ -71,6 +71,8 @@ public:
     bool online(const std::string& variant, std::string& error) override;
     void notify(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) override;
     bool protect(double seconds, std::string& error) override;
+    bool type(const std::string& text, std::string& error) override;
+    void typeReturn() override;
 
 private:
     DesktopJavaConfig javaConfig() const;

@@ -291,6 +291,7 @@ void OnlineChooseHeroScene::addLaneButtons(eng::Menu* menu) {
         if (!item) continue;
         item->setTag(c.tag);
         item->setPosition(c.x, v.top - 0.16f * v.h);
+        item->setScale(0.7f);   // clear of the line above the title
         item->setColor(fg());
         menu->addChild(item);
         *c.button = item;

@@ -651,3 +651,13 @@ TEST_F(EndToEndTest, LeaderboardsShowThePlaceOfAClassicRun) {
     EXPECT_GT(ink("ranking-local.png"), 0.03) << "the entries are listed";
     EXPECT_LT(ink("ranking.png"), 0.01) << "no service, no entries";
 }
+
+TEST_F(EndToEndTest, TheBotAnswersAChatLineAndBadMessagesAreIgnored) {
+    Result r = play("online-chat.brisko", {"--online", "classic"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("a block of -20 x 40 is no block; ignored"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"heroIndex\" is not an integer; ignored"), std::string::npos);
+    EXPECT_NE(r.output.find("match service: chat line \"good game\" sent"), std::string::npos);
+    EXPECT_NE(r.output.find("match service: the opponent answers"), std::string::npos);
+    EXPECT_EQ(storeDump("store.json")["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
+}

@@ -135,3 +135,20 @@ TEST(ScriptPlayerTest, TheGameCommandsFailWithTheirLineOnATargetWithoutAGame) {
     play(q, t);
     EXPECT_EQ(q.error(), "s.brisko:1: online failed: no game to open the lobby in");
 }
+
+TEST(ScriptPlayerTest, TypedTextIsSentWithReturnOneFrameLater) {
+    struct TypingTarget : RecordingTarget {
+        bool type(const std::string& text, std::string&) override {
+            events.push_back(std::to_string(frame) + " type " + text);
+            return true;
+        }
+        void typeReturn() override { events.push_back(std::to_string(frame) + " return"); }
+    } t;
+    ScriptPlayer p(parsed("type hi there\nquit\n").commands(), t, true, "s");
+    play(p, t);
+    EXPECT_EQ(t.events, (std::vector<std::string>{"0 type hi there", "1 return", "2 quit"}));
+    RecordingTarget none;
+    ScriptPlayer q(parsed("type hi\n").commands(), none, true, "s.brisko");
+    play(q, none);
+    EXPECT_EQ(q.error(), "s.brisko:1: type failed: no text box is being edited");
+}

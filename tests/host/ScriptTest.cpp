@@ -103,6 +103,7 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumbers) {
         {"protect", "too few arguments"},
         {"protect 0", "above zero"},
         {"protect long", "bad seconds"},
+        {"type   ", "missing text"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -121,10 +122,11 @@ TEST(ScriptTest, ServiceAndRunCommands) {
     ASSERT_TRUE(s.parse("online Survive\n"
                         "notify MATCH_START__NOTIFICATION\n"
                         "notify MATCH_GAME_MESSAGE MessageType=4 PlayerMessage=\"good game!\" empty=\n"
-                        "protect 12.5\n"))
+                        "protect 12.5\n"
+                        "type good game, again?\n"))
         << s.describeErrors("t");
     const auto& c = s.commands();
-    ASSERT_EQ(c.size(), 4u);
+    ASSERT_EQ(c.size(), 5u);
     EXPECT_EQ(c[0].op, ScriptOp::Online);
     EXPECT_EQ(c[0].name, "survive");
     EXPECT_EQ(c[1].op, ScriptOp::Notify);
@@ -134,6 +136,8 @@ TEST(ScriptTest, ServiceAndRunCommands) {
     EXPECT_EQ(c[2].fields, (Fields{{"MessageType", "4"}, {"PlayerMessage", "good game!"}, {"empty", ""}}));
     EXPECT_EQ(c[3].op, ScriptOp::Protect);
     EXPECT_DOUBLE_EQ(c[3].seconds, 12.5);
+    EXPECT_EQ(c[4].op, ScriptOp::Type);
+    EXPECT_EQ(c[4].value, "good game, again?");
 }
 
 TEST(ScriptTest, EveryBadLineIsListedBeforeAnythingRuns) {
