@@ -798,27 +798,26 @@ for _d in range(2, 7):
 RED, GREEN, GOLD, SNOW = (214, 48, 49), (32, 140, 74), (246, 196, 64), (250, 252, 255)
 
 
-# The garland and the snow frame the screen: every screen keeps its buttons, scores
-# and titles at least 15 points from the top and its lowest texts at least 16 from
-# the bottom, so the strand of bulbs stays within the top 12 pixels and the snow
-# within the bottom 14.
-@item("xmasTop.png", 680, 12, {F}, "holiday")
+# The garland and the snow frame the screen: scores, coin counters and titles sit
+# close to the top edge and the lowest texts about 16 points above the bottom, so
+# the strand of bulbs keeps to the top 10 pixels and the snow to the bottom 14.
+@item("xmasTop.png", 680, 10, {F}, "holiday")
 def xmas_top(cv):
     u = unit(cv)
     c = cv.ctx
-    c.set_line_width(0.4)
-    c.move_to(0, u - 0.25)
+    c.set_line_width(0.32)
+    c.move_to(0, u - 0.2)
     for i in range(17):
         x0 = i * 100 / 17
-        c.curve_to(x0 + 1.2, u - 0.7, x0 + 4.7, u - 0.7, x0 + 100 / 17, u - 0.25)
+        c.curve_to(x0 + 1.2, u - 0.55, x0 + 4.7, u - 0.55, x0 + 100 / 17, u - 0.2)
     c.set_source_rgb(*[v / 255 for v in GREEN])
     c.stroke()
     cols = [RED, GOLD, (64, 156, 232), GREEN]
     for i in range(34):
         x = 100 / 68 + i * 100 / 34
-        top = u - 0.45 - (0.1 if i % 2 else 0)
-        fill_rgb(cv, (90, 90, 90), lambda c, x=x, top=top: c.rectangle(x - 0.22, top - 0.3, 0.44, 0.3))
-        fill_rgb(cv, cols[i % 4], lambda c, x=x, top=top: (c.new_sub_path(), c.arc(x, top - 0.72, 0.42, 0, 2 * math.pi)))
+        top = u - 0.4 - (0.08 if i % 2 else 0)
+        fill_rgb(cv, (90, 90, 90), lambda c, x=x, top=top: c.rectangle(x - 0.18, top - 0.25, 0.36, 0.25))
+        fill_rgb(cv, cols[i % 4], lambda c, x=x, top=top: (c.new_sub_path(), c.arc(x, top - 0.61, 0.36, 0, 2 * math.pi)))
 
 
 @item("xmasBottom.png", 680, 14, {F}, "holiday")
