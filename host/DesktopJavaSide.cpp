@@ -172,7 +172,7 @@ void DesktopJavaSide::buildTables() {
         return V{};
     });
     on(host, "end", "()V", [this](const Args&) {
-        later(0, [this] { callNative("nativeExitGame", "[]", [this] { if (m_natives.exitGame) m_natives.exitGame(); }); });
+        later(0, [this] { leave(); });
         return V{};
     });
     on(host, "versionName", kToS, [this](const Args&) { return V{m_config.versionName}; });
@@ -188,9 +188,9 @@ void DesktopJavaSide::buildTables() {
     noop(host, "showMOGOInterstitial", "(Z)V");
     noop(host, "showHandleByPosition", kS);
 
-    // The exit dialog: the desktop says yes at once and the activity exits.
+    // The exit dialog: only a yes leaves the game.
     on(m_config.exitClass, "exitGame", "()V", [this](const Args&) {
-        later(0, [this] { callNative("nativeExitGame", "[]", [this] { if (m_natives.exitGame) m_natives.exitGame(); }); });
+        later(0, [this] { askToLeave(); });
         return V{};
     });
     on(m_config.exitClass, "moreGame", "()V", [](const Args&) {
@@ -386,11 +386,57 @@ void DesktopJavaSide::playVideo(const std::string& network) {
     later(0, [this] {
         if (m_natives.enterBackground) m_natives.enterBackground();
     });
-    later(m_config.videoSeconds, [this] {
-        m_videoPlaying = false;
-        if (m_natives.enterForeground) m_natives.enterForeground();
-        callNative("nativeVideoClosed", "[true]", [this] { if (m_natives.videoClosed) m_natives.videoClosed(true); });
+    m_videoEnd = m_clock + m_config.videoSeconds;
+    const uint64_t number = ++m_videoNumber;
+    later(m_config.videoSeconds, [this, number] {
+        if (m_videoPlaying && number == m_videoNumber) endVideo(true);
     });
+}
+
+double DesktopJavaSide::videoSecondsLeft() { return m_videoPlaying ? std::max(0.0, m_videoEnd - m_clock) : 0.0; }
+
+void DesktopJavaSide::closeVideo() {
+    if (!m_videoPlaying) return;
+    eng::log("desktop: the player closed the video early");
+    endVideo(false);
+}
+
+void DesktopJavaSide::endVideo(bool completed) {
+    m_videoPlaying = false;
+    if (m_natives.enterForeground) m_natives.enterForeground();
+    callNative("nativeVideoClosed", completed ? "[true]" : "[false]", [this, completed] {
+        if (m_natives.videoClosed) m_natives.videoClosed(completed);
+    });
+}
+
+void DesktopJavaSide::askToLeave() {
+    // A script's answer wins; otherwise the player is asked where there is
+    // a window, and headless the answer is yes.
+    auto scripted = m_answers.find(m_config.exitClass + ".exitGame");
+    if (scripted != m_answers.end()) {
+        const std::string& a = scripted->second;
+        if (a == "no" || a == "false") {
+            eng::log("desktop: the exit dialog is answered no");
+            return;
+        }
+        if (a != "yes" && a != "true")
+            eng::logWarning("desktop: the exit dialog takes yes or no, not '%s'; answering yes", a.c_str());
+        leave();
+        return;
+    }
+    if (!m_natives.askToLeave) {
+        leave();
+        return;
+    }
+    m_natives.askToLeave([this](bool yes) {
+        eng::log("desktop: the player answered %s to leaving", yes ? "yes" : "no");
+        // The native call waits for the next tick, never inside the host's input.
+        if (yes) later(0, [this] { leave(); });
+    });
+}
+
+void DesktopJavaSide::leave() {
+    callNative("nativeExitGame", "[]", [this] { if (m_natives.exitGame) m_natives.exitGame(); });
 }
 
 void DesktopJavaSide::share(const std::string& imageName) {

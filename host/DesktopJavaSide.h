@@ -4,8 +4,10 @@
 // are logged (nothing is opened), rewarded videos are always ready and "play"
 // for a few seconds with the game in the background, packages are never
 // installed, remote parameters come from a local file or the script, and
-// downloads really download into the data folder. Calls back into the game
-// through the native entry points the host hands it.
+// downloads really download into the data folder. The exit dialog and the
+// video are shown through the host's hooks (headless there is nothing to
+// show: the script answers the dialog, yes unless it says no). Calls back
+// into the game through the native entry points the host hands it.
 //
 // Lives as long as the host's session; every call but the download workers
 // runs on the engine thread. Timed work (video end, share success, exit) is
@@ -51,6 +53,9 @@ struct DesktopNatives {
     std::function<void()> shareSuccess;
     std::function<void(int progress, int state, const std::string& packageName)> downloadProgress;
     std::function<void()> exitGame;
+    // Asks the player whether to leave (the exit dialog); the answer comes
+    // back later, true for yes. Empty: nobody to ask, the answer is yes.
+    std::function<void(std::function<void(bool yes)> answer)> askToLeave;
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
     std::function<void(const std::string& text)> copyText;   // clipboard
@@ -87,7 +92,11 @@ public:
 
     // Runs the timed work that is due after dt more seconds of host time.
     void tick(double dt) override;
-    bool isVideoPlaying() const { return m_videoPlaying; }
+    bool isVideoPlaying() override { return m_videoPlaying; }
+    // Seconds until the playing video ends (0 when none plays).
+    double videoSecondsLeft() override;
+    // The player closes the playing video early: it ends as not completed.
+    void closeVideo() override;
     bool hasPendingWork() const { return !m_pending.empty(); }
     // Blocks until every download has finished (tests, shut-down).
     void waitForDownloads() override;
@@ -115,6 +124,9 @@ private:
     void callNative(const char* name, const std::string& argsJson, const std::function<void()>& call);
 
     void playVideo(const std::string& network);
+    void endVideo(bool completed);
+    void askToLeave();
+    void leave();
     void share(const std::string& imageName);
     void startDownload(const std::string& url, const std::string& packageName);
     void runDownload(std::shared_ptr<Download> d);
@@ -133,6 +145,8 @@ private:
     uint64_t m_pendingOrder = 0;
     std::vector<Pending> m_pending;
     bool m_videoPlaying = false;
+    double m_videoEnd = 0.0;        // on m_clock
+    uint64_t m_videoNumber = 0;     // which video a pending end belongs to
     int m_shareCount = 0;
 
     std::mutex m_logMutex;

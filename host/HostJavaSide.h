@@ -22,6 +22,13 @@ public:
     virtual void tick(double dt) = 0;
     // Blocks until every download has finished.
     virtual void waitForDownloads() = 0;
+
+    // The rewarded video the host shows over the game while it plays: the
+    // seconds it has left (negative when unknown), and the player closing it
+    // early, which ends it as not completed.
+    virtual bool isVideoPlaying() { return false; }
+    virtual double videoSecondsLeft() { return -1.0; }
+    virtual void closeVideo() {}
 };
 
 } // namespace host

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/DeviceKeys.h"
+
 namespace fs = std::filesystem;
 
 namespace host {
@@ -42,7 +44,9 @@ std::string Options::usage() {
            "  --online classic|survive         open the lobby of an online match once the main menu shows\n"
            "  --java desktop|jvm    the Java side: the desktop stand-in (default) or the Java classes on a JVM\n"
            "  --jvm-option OPT      a JVM option for --java jvm (repeatable), e.g. -Xcheck:jni\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "\n" +
+           std::string(kDeviceKeysHelp);
 }
 
 bool Options::parse(int argc, char** argv, std::string& error) {

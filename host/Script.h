@@ -7,9 +7,13 @@
 //   tap X Y                touch down and up again (design points, origin bottom left)
 //   down|move|up ID X Y    one finger of a multi-touch gesture
 //   drag X1 Y1 X2 Y2 S     press, move in a straight line for S seconds, release
-//   key NAME               press and release a key ("back" is the device's back key)
+//   key NAME               press and release a key as the phone has them: "back"
+//                          (or "escape", "backspace") and "menu" (or "f1"); the
+//                          game hears no other key
 //   background|foreground  the app leaves or returns to the screen
 //   java CLASS METHOD VAL  what the desktop Java side answers for that method
+//                          ("java com/tovak/platform/ExitBridge exitGame no"
+//                          answers the exit dialog)
 //   remote NAME TEXT       a remote parameter (TEXT is the rest of the line)
 //   store TYPE KEY VALUE   write the key-value store (bool int float double string)
 //   shot FILE              PNG of the running scene

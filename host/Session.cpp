@@ -31,6 +31,7 @@
 #include "game/menus/HelloWorld.h"
 #include "game/platform/NativeEntryPoints.h"
 #include "game/run/BaseGameLayer.h"
+#include "host/DeviceKeys.h"
 #include "host/LeaderboardService.h"
 #include "host/MatchService.h"
 #include "host/RunningScene.h"
@@ -91,6 +92,8 @@ void makeParent(const std::string& path) {
     fs::path p(path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
 }
+
+bool isChinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 } // namespace
 
@@ -169,6 +172,15 @@ bool Session::start(std::string& error) {
         natives::nativeUpdateProgress(progress, state, pkg.c_str());
     };
     natives.exitGame = [] { natives::nativeExitGame(); };
+    m_overlay = std::make_unique<DesktopOverlay>();
+    eng::Director::getInstance()->setOverlay(m_overlay->node());
+    // Headless nobody sees a dialog: the script answers it (yes by default).
+    if (!m_headless)
+        natives.askToLeave = [this](std::function<void(bool)> answer) {
+            // The dialog takes the screen: fingers on the game are lifted.
+            eng::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+            m_overlay->askToLeave(isChinese(), std::move(answer));
+        };
     natives.enterBackground = [this] { enterBackground(); };
     natives.enterForeground = [this] { enterForeground(); };
     natives.copyText = [this](const std::string& text) {
@@ -239,8 +251,23 @@ void Session::frame(double dt) {
     if (m_matchService) m_matchService->tick(dt);
     if (m_leaderboardService) m_leaderboardService->tick(dt);
     openPendingLobby();
+    syncVideo();
     // The Director moves a pinned clock on with the frame.
-    eng::Director::getInstance()->mainLoop(float(dt));
+    eng::Director* director = eng::Director::getInstance();
+    director->mainLoop(float(dt));
+    // A game in the background draws nothing, but the video over it does.
+    if (!director->isAnimationRunning() && !director->isEnded() && m_overlay->isShowing() && director->getRenderer())
+        director->drawScene();
+}
+
+void Session::syncVideo() {
+    if (!m_java->isVideoPlaying()) {
+        m_overlay->hideVideo();
+        return;
+    }
+    const bool wasShowing = m_overlay->isShowingVideo();
+    m_overlay->showVideo(m_java->videoSecondsLeft(), isChinese(), [this] { m_java->closeVideo(); });
+    if (!wasShowing) eng::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
 }
 
 bool Session::isEnded() const { return eng::Director::getInstance()->isEnded(); }
@@ -258,6 +285,7 @@ void Session::shutDown() {
     eng::JavaBridge::setJavaSide(nullptr);
     if (m_java) m_java->waitForDownloads();
     m_java.reset();
+    director->setOverlay(nullptr);
     director->setRenderer(nullptr);
     m_shotRenderer.reset();
     m_app.reset();
@@ -287,16 +315,25 @@ void Session::enterForeground() {
 }
 
 void Session::touch(TouchPhase phase, int id, const eng::Vec2& p) {
+    if (m_overlay && m_overlay->touch(phase, id, p)) return;
     using Kind = eng::EventDispatcher::InputKind;
     Kind kind = phase == TouchPhase::Began ? Kind::TouchBegan : phase == TouchPhase::Moved ? Kind::TouchMoved : Kind::TouchEnded;
     eng::Director::getInstance()->getEventDispatcher()->queueTouch(kind, id, p);
 }
 
 void Session::key(const std::string& name) {
-    eng::KeyCode code = eng::keyCodeFromName(name.c_str());
-    auto* events = eng::Director::getInstance()->getEventDispatcher();
-    events->queueKey(code, true);
-    events->queueKey(code, false);
+    const eng::KeyCode code = deviceKeyForName(name);
+    if (code == eng::KeyCode::NONE) {
+        eng::log("brisko: the phone has no key '%s'; nobody hears it", name.c_str());
+        return;
+    }
+    deviceKey(code, true);
+    deviceKey(code, false);
+}
+
+void Session::deviceKey(eng::KeyCode code, bool down) {
+    if (m_overlay && m_overlay->key(code, down)) return;
+    eng::Director::getInstance()->getEventDispatcher()->queueKey(code, down);
 }
 
 void Session::javaAnswer(const std::string& classPath, const std::string& method, const std::string& value) {

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/KeyCode.h"
 #include "host/DesktopJavaSide.h"
+#include "host/DesktopOverlay.h"
 #include "host/Options.h"
 #include "host/ScriptPlayer.h"
 
@@ -51,8 +53,15 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return m_background; }
+    // Whether a touch from the window reaches anyone: the game in the
+    // foreground, or the host's dialog or video over it.
+    bool acceptsTouches() const { return !m_background || (m_overlay && m_overlay->isShowing()); }
+    // A key of the phone (back or menu) goes down or up: to the host's
+    // dialog or video when one shows, else to the game.
+    void deviceKey(eng::KeyCode code, bool down);
 
     HostJavaSide* javaSide() const { return m_java.get(); }
+    DesktopOverlay* overlay() const { return m_overlay.get(); }
     const Options& options() const { return m_options; }
     const std::string& writablePath() const { return m_writablePath; }
 
@@ -79,10 +88,13 @@ private:
     bool startGame(std::string& error);
     // --online: the lobby opens once the main menu shows.
     void openPendingLobby();
+    // Keeps the video's overlay in step with the Java side's video.
+    void syncVideo();
 
     Options m_options;
     bool m_headless;
     std::string m_writablePath;
+    std::unique_ptr<DesktopOverlay> m_overlay;
     std::shared_ptr<HostJavaSide> m_java;
     std::unique_ptr<eng::Application> m_app;
     std::unique_ptr<eng::SdlOffscreenRenderer> m_shotRenderer;

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Director.h"
+#include "host/DeviceKeys.h"
 #include "host/Session.h"
 
 namespace host {
@@ -37,36 +37,6 @@ bool Window::displayAvailable(std::string& why) {
         return false;
     }
     return true;
-}
-
-eng::KeyCode Window::keyCodeFor(int32_t key) {
-    using K = eng::KeyCode;
-    if (key >= SDLK_a && key <= SDLK_z) return K(int(K::KEY_A) + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return K(int(K::KEY_0) + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return K(int(K::F1) + (key - SDLK_F1));
-    switch (key) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return K::BACK;
-    case SDLK_MENU:
-    case SDLK_APPLICATION: return K::MENU;
-    case SDLK_SPACE: return K::SPACE;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return K::ENTER;
-    case SDLK_TAB: return K::TAB;
-    case SDLK_DELETE: return K::DELETE_KEY;
-    case SDLK_LEFT: return K::LEFT_ARROW;
-    case SDLK_RIGHT: return K::RIGHT_ARROW;
-    case SDLK_UP: return K::UP_ARROW;
-    case SDLK_DOWN: return K::DOWN_ARROW;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return K::SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return K::CTRL;
-    case SDLK_LALT:
-    case SDLK_RALT: return K::ALT;
-    default: return K::NONE;
-    }
 }
 
 void Window::fitSize(int usableWidth, int usableHeight, int& width, int& height) {
@@ -116,6 +86,11 @@ bool Window::open(std::string& error) {
     // press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     m_renderer = std::make_unique<eng::SdlWindowRenderer>(m_window, m_sdlRenderer);
+    // The phone's screen is the window as it opened; it keeps that size.
+    int w0 = 0, h0 = 0;
+    pixelSize(w0, h0);
+    m_screen = eng::Size(float(std::max(1, w0)), float(std::max(1, h0)));
+    m_renderer->setPictureSize(m_screen);
     return true;
 }
 
@@ -127,16 +102,6 @@ void Window::pixelSize(int& width, int& height) const {
     if ((width <= 0 || height <= 0) && m_window) SDL_GetWindowSize(m_window, &width, &height);
 }
 
-void Window::syncFrameSize(Session& session) {
-    int w = 0, h = 0;
-    pixelSize(w, h);
-    if (w <= 0 || h <= 0 || (w == m_lastPixelWidth && h == m_lastPixelHeight)) return;
-    m_lastPixelWidth = w;
-    m_lastPixelHeight = h;
-    // The fixed-height policy turns the new shape into the visible area.
-    session.setFrameSize(float(w), float(h));
-}
-
 eng::Vec2 Window::toFramePixels(float x, float y, int windowWidth, int windowHeight, int pixelWidth,
                                 int pixelHeight) {
     float sx = windowWidth > 0 && pixelWidth > 0 ? float(pixelWidth) / float(windowWidth) : 1.f;
@@ -144,11 +109,38 @@ eng::Vec2 Window::toFramePixels(float x, float y, int windowWidth, int windowHei
     return {x * sx, y * sy};
 }
 
-eng::Vec2 Window::toDesign(float windowX, float windowY) const {
+bool Window::toScreenPixels(const eng::Vec2& p, const eng::Size& screen, const eng::Size& window,
+                            eng::Vec2& out) {
+    const eng::Rect area = eng::fitPicture(screen, window);
+    if (!area.containsPoint(p) || area.size.width <= 0.f || area.size.height <= 0.f) return false;
+    out = eng::Vec2((p.x - area.origin.x) * screen.width / area.size.width,
+                    (p.y - area.origin.y) * screen.height / area.size.height);
+    return true;
+}
+
+bool Window::toDesign(float windowX, float windowY, eng::Vec2& design) const {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(m_window, &ww, &wh);
     pixelSize(pw, ph);
-    return eng::Director::getInstance()->convertFramePointToDesign(toFramePixels(windowX, windowY, ww, wh, pw, ph));
+    const eng::Vec2 pixel = toFramePixels(windowX, windowY, ww, wh, pw, ph);
+    eng::Vec2 screen;
+    const bool inside = toScreenPixels(pixel, m_screen, eng::Size(float(pw), float(ph)), screen);
+    if (!inside) {
+        // A finger in a bar is off the phone's screen: it is held at the edge.
+        const eng::Rect area = eng::fitPicture(m_screen, eng::Size(float(pw), float(ph)));
+        const eng::Vec2 edge(std::clamp(pixel.x, area.getMinX(), area.getMaxX()),
+                             std::clamp(pixel.y, area.getMinY(), area.getMaxY()));
+        toScreenPixels(edge, m_screen, eng::Size(float(pw), float(ph)), screen);
+    }
+    design = eng::Director::getInstance()->convertFramePointToDesign(screen);
+    return inside;
+}
+
+void Window::toggleFullscreen() {
+    if (!m_window) return;
+    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::logWarning("brisko: cannot switch full screen: %s", SDL_GetError());
 }
 
 int Window::touchIdForFinger(int64_t finger, bool create) {
@@ -167,10 +159,10 @@ int Window::touchIdForFinger(int64_t finger, bool create) {
 }
 
 bool Window::pumpEvents(Session& session) {
-    syncFrameSize(session);
+    // A resize changes nothing in the game: the renderer fits the same
+    // picture into the new shape on the next frame.
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, session);
-    syncFrameSize(session);
     return !m_closed;
 }
 
@@ -182,8 +174,6 @@ void Window::handle(const SDL_Event& e, Session& session) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: syncFrameSize(session); break;
         case SDL_WINDOWEVENT_MINIMIZED:
             m_minimized = true;
             [[fallthrough]];
@@ -203,37 +193,49 @@ void Window::handle(const SDL_Event& e, Session& session) {
         default: break;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || session.isInBackground()) break;
+    case SDL_MOUSEBUTTONDOWN: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !session.acceptsTouches()) break;
+        eng::Vec2 p;
+        // A press in a bar beside the picture is off the phone's screen.
+        if (!toDesign(float(e.button.x), float(e.button.y), p)) break;
         m_mouseDown = true;
-        session.touch(TouchPhase::Began, 0, toDesign(float(e.button.x), float(e.button.y)));
+        session.touch(TouchPhase::Began, 0, p);
         break;
-    case SDL_MOUSEMOTION:
+    }
+    case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-        session.touch(TouchPhase::Moved, 0, toDesign(float(e.motion.x), float(e.motion.y)));
+        eng::Vec2 p;
+        toDesign(float(e.motion.x), float(e.motion.y), p);
+        session.touch(TouchPhase::Moved, 0, p);
         break;
-    case SDL_MOUSEBUTTONUP:
+    }
+    case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
         m_mouseDown = false;
-        session.touch(TouchPhase::Ended, 0, toDesign(float(e.button.x), float(e.button.y)));
+        eng::Vec2 p;
+        toDesign(float(e.button.x), float(e.button.y), p);
+        session.touch(TouchPhase::Ended, 0, p);
         break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        if (session.isInBackground()) break;
+        if (!session.acceptsTouches()) break;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         const float x = e.tfinger.x * float(ww);
         const float y = e.tfinger.y * float(wh);
         const int64_t finger = int64_t(e.tfinger.fingerId);
+        eng::Vec2 p;
+        const bool inside = toDesign(x, y, p);
         if (e.type == SDL_FINGERDOWN) {
-            session.touch(TouchPhase::Began, touchIdForFinger(finger, true), toDesign(x, y));
+            if (inside) session.touch(TouchPhase::Began, touchIdForFinger(finger, true), p);
         } else if (e.type == SDL_FINGERMOTION) {
             int id = touchIdForFinger(finger, false);
-            if (id >= 0) session.touch(TouchPhase::Moved, id, toDesign(x, y));
+            if (id >= 0) session.touch(TouchPhase::Moved, id, p);
         } else {
             int id = touchIdForFinger(finger, false);
-            if (id >= 0) session.touch(TouchPhase::Ended, id, toDesign(x, y));
+            if (id >= 0) session.touch(TouchPhase::Ended, id, p);
             m_fingers.erase(finger);
         }
         break;
@@ -241,9 +243,12 @@ void Window::handle(const SDL_Event& e, Session& session) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) break;
-        eng::KeyCode code = keyCodeFor(e.key.keysym.sym);
-        if (code == eng::KeyCode::NONE) break;
-        eng::Director::getInstance()->getEventDispatcher()->queueKey(code, e.type == SDL_KEYDOWN);
+        if (e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN) toggleFullscreen();
+            break;
+        }
+        const eng::KeyCode code = deviceKeyForKeyboard(e.key.keysym.sym);
+        if (code != eng::KeyCode::NONE) session.deviceKey(code, e.type == SDL_KEYDOWN);
         break;
     }
     default: break;

@@ -1,10 +1,14 @@
 #pragma once
-// The desktop window: an SDL window of the game's portrait shape, its
-// renderer, and the translation of the window's events into the game's:
-// mouse buttons and touch fingers become touches in design points, keys
-// become key events (Escape and Backspace are the device's back key), focus
-// loss or minimising sends the app to the background and focus or restoring
-// brings it back, closing the window ends the game.
+// The desktop window as the phone's screen: an SDL window of the game's
+// portrait shape, its renderer, and the translation of the window's events
+// into the game's. The screen's size is the window's when it opens and never
+// changes while the game runs; a resized (or full-screen, F11) window shows
+// that picture scaled uniformly and centred, with black bars where the
+// shapes differ, and the pointer maps through the same fit. Mouse buttons
+// and touch fingers become touches in design points, the keyboard becomes
+// the phone's keys (see DeviceKeys), focus loss or minimising sends the app
+// to the background and focus or restoring brings it back, closing the
+// window ends the game.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,15 +37,17 @@ public:
 
     // Whether a window can be opened here; when not, why (one line).
     static bool displayAvailable(std::string& why);
-    // SDL key to the game's key; Escape, Backspace and the Android back key
-    // all arrive as BACK.
-    static eng::KeyCode keyCodeFor(int32_t sdlKey);
     // A point in window coordinates (points, top left) to the window's
     // pixels, which differ on high-density screens.
     static eng::Vec2 toFramePixels(float x, float y, int windowWidth, int windowHeight, int pixelWidth,
                                    int pixelHeight);
     // The initial window size: the design shape scaled down to fit `usable`.
     static void fitSize(int usableWidth, int usableHeight, int& width, int& height);
+    // A window pixel to a pixel of the phone's screen of `screen` pixels,
+    // shown fitted (eng::fitPicture) in a window of `window` pixels; false
+    // when the pixel lies in a bar beside the picture.
+    static bool toScreenPixels(const eng::Vec2& windowPixel, const eng::Size& screen, const eng::Size& window,
+                               eng::Vec2& screenPixel);
 
     Window();
     ~Window();
@@ -52,6 +58,9 @@ public:
     eng::Renderer* renderer() const;
     // Window pixels (may differ from window points on high-density screens).
     void pixelSize(int& width, int& height) const;
+    // The phone's screen in pixels: the window's pixels when it opened.
+    eng::Size screenSize() const { return m_screen; }
+    void toggleFullscreen();
 
     // Hands every waiting event to the session; false once the window closed.
     bool pumpEvents(Session& session);
@@ -61,8 +70,8 @@ public:
 
 private:
     void handle(const SDL_Event& e, Session& session);
-    eng::Vec2 toDesign(float windowX, float windowY) const;
-    void syncFrameSize(Session& session);
+    // False when the point lies in a bar beside the picture.
+    bool toDesign(float windowX, float windowY, eng::Vec2& design) const;
     int touchIdForFinger(int64_t finger, bool create);
 
     SDL_Window* m_window = nullptr;
@@ -71,8 +80,7 @@ private:
     bool m_mouseDown = false;
     bool m_minimized = false;
     bool m_closed = false;
-    int m_lastPixelWidth = 0;
-    int m_lastPixelHeight = 0;
+    eng::Size m_screen;
     std::map<int64_t, int> m_fingers;   // SDL finger -> touch id (1 and up; the mouse is 0)
 };
 

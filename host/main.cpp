@@ -68,9 +68,9 @@ int runWindow(const Options& options, const Script* script) {
         return 1;
     }
     Session session(options, false);
-    int w = 0, h = 0;
-    window.pixelSize(w, h);
-    session.setFrameSize(float(w), float(h));
+    // The phone's screen: decided once, from the window as it opened.
+    const eng::Size screen = window.screenSize();
+    session.setFrameSize(screen.width, screen.height);
     session.setRenderer(window.renderer());
     session.setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     if (!session.start(error)) {

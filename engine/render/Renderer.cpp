@@ -32,6 +32,15 @@ Rect intersectRects(const Rect& a, const Rect& b) {
     return Rect(minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY));
 }
 
+Rect fitPicture(const Size& picture, const Size& target) {
+    if (!(picture.width > 0.f) || !(picture.height > 0.f) || !(target.width > 0.f) || !(target.height > 0.f))
+        return Rect(0.f, 0.f, std::max(0.f, target.width), std::max(0.f, target.height));
+    const float scale = std::min(target.width / picture.width, target.height / picture.height);
+    const float w = std::min(target.width, std::max(1.f, std::round(picture.width * scale)));
+    const float h = std::min(target.height, std::max(1.f, std::round(picture.height * scale)));
+    return Rect(std::floor((target.width - w) / 2.f), std::floor((target.height - h) / 2.f), w, h);
+}
+
 void Renderer::pushClip(const Rect& r) {
     m_clips.push_back(m_clips.empty() ? r : intersectRects(m_clips.back(), r));
 }

@@ -83,4 +83,9 @@ protected:
 // Intersection of two rectangles (empty size when they do not meet).
 Rect intersectRects(const Rect& a, const Rect& b);
 
+// Where a picture of a fixed shape goes in a target of any shape: scaled
+// uniformly to the largest size that fits, centred, in whole pixels (origin
+// top left), leaving bars on the axis where the shapes differ.
+Rect fitPicture(const Size& picture, const Size& target);
+
 } // namespace eng

@@ -85,11 +85,34 @@ void SdlRenderer::destroyNow() {
     m_renderer = nullptr;
 }
 
-Vec2 SdlRenderer::toPixels(const Vec2& p) const {
-    float sx = m_visibleSize.width > 0 ? m_pixelSize.width / m_visibleSize.width : 1.f;
-    float sy = m_visibleSize.height > 0 ? m_pixelSize.height / m_visibleSize.height : 1.f;
-    return {(p.x - m_visibleOrigin.x) * sx, m_pixelSize.height - (p.y - m_visibleOrigin.y) * sy};
+void SdlRenderer::setPictureSize(const Size& pixels) { m_pictureSize = pixels; }
+
+Rect SdlRenderer::pictureArea() const {
+    if (!(m_pictureSize.width > 0.f) || !(m_pictureSize.height > 0.f))
+        return Rect(0.f, 0.f, m_pixelSize.width, m_pixelSize.height);
+    return fitPicture(m_pictureSize, m_pixelSize);
 }
+
+Vec2 SdlRenderer::toPixels(const Vec2& p) const {
+    const Rect area = pictureArea();
+    float sx = m_visibleSize.width > 0 ? area.size.width / m_visibleSize.width : 1.f;
+    float sy = m_visibleSize.height > 0 ? area.size.height / m_visibleSize.height : 1.f;
+    return {area.origin.x + (p.x - m_visibleOrigin.x) * sx,
+            area.origin.y + area.size.height - (p.y - m_visibleOrigin.y) * sy};
+}
+
+namespace {
+
+SDL_Rect wholePixels(const Rect& r) {
+    SDL_Rect out;
+    out.x = static_cast<int>(std::lround(r.origin.x));
+    out.y = static_cast<int>(std::lround(r.origin.y));
+    out.w = static_cast<int>(std::lround(r.getMaxX())) - out.x;
+    out.h = static_cast<int>(std::lround(r.getMaxY())) - out.y;
+    return out;
+}
+
+} // namespace
 
 void SdlRenderer::syncPixelSize() {
     int w = 0, h = 0;
@@ -102,6 +125,17 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     syncPixelSize();
     if (!m_renderer) return;
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    const Rect area = pictureArea();
+    if (area.size.width < m_pixelSize.width || area.size.height < m_pixelSize.height) {
+        // The bars beside a fitted picture stay black whatever the game clears to.
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        const SDL_Rect r = wholePixels(area);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderFillRect(m_renderer, &r);
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
 }
@@ -149,16 +183,22 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
 void SdlRenderer::submit(const DrawCommand& cmd) {
     if (!m_renderer || cmd.vertices.size() < 3) return;
     Rect clip;
+    const Rect area = pictureArea();
+    const bool fitted = area.size.width < m_pixelSize.width || area.size.height < m_pixelSize.height;
     if (effectiveClip(cmd, clip)) {
         Vec2 a = toPixels(Vec2(clip.getMinX(), clip.getMaxY()));
         Vec2 b = toPixels(Vec2(clip.getMaxX(), clip.getMinY()));
-        SDL_Rect r;
-        r.x = static_cast<int>(std::lround(a.x));
-        r.y = static_cast<int>(std::lround(a.y));
-        r.w = static_cast<int>(std::lround(b.x)) - r.x;
-        r.h = static_cast<int>(std::lround(b.y)) - r.y;
+        SDL_Rect r = wholePixels(Rect(a.x, a.y, b.x - a.x, b.y - a.y));
+        if (fitted) {
+            const SDL_Rect bounds = wholePixels(area);
+            if (!SDL_IntersectRect(&r, &bounds, &r)) return;
+        }
         if (r.w <= 0 || r.h <= 0) return;   // an empty clip hides everything
         SDL_RenderSetClipRect(m_renderer, &r);
+    } else if (fitted) {
+        // Nothing the game draws past the screen's edge shows in the bars.
+        const SDL_Rect bounds = wholePixels(area);
+        SDL_RenderSetClipRect(m_renderer, &bounds);
     } else {
         SDL_RenderSetClipRect(m_renderer, nullptr);
     }

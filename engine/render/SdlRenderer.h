@@ -3,7 +3,9 @@
 // renderer, rectangles as fills and copies). Textures are
 // uploaded on first use and cached per texture until the texture changes or
 // dies. Subclasses decide where the pixels go: a window or a surface. Each
-// frame maps the visible rectangle onto the target's whole output.
+// frame maps the visible rectangle onto the target's whole output, or, once
+// a picture size is set, onto that shape fitted into the output with black
+// bars beside it.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,12 @@ public:
     size_t getUploadedTextureCount() const { return m_uploads.size(); }
     // Design point (y up) to back-end pixel (y down).
     Vec2 toPixels(const Vec2& design) const;
+    // The pixels of the screen the game was laid out for; the picture keeps
+    // that shape whatever the output's size (see fitPicture). An empty size
+    // fills the output.
+    void setPictureSize(const Size& pixels);
+    // The output pixels the picture covers (origin top left).
+    Rect pictureArea() const;
 
 protected:
     void forgetTexture(uint64_t textureId) override;
@@ -54,6 +62,7 @@ private:
 
     SDL_Renderer* m_renderer;
     bool m_owns;
+    Size m_pictureSize;
     bool m_software = false;   // SDL's software renderer draws upright quads as copies
     std::unordered_map<uint64_t, Upload> m_uploads;
     std::vector<uint8_t> m_scratch;   // SDL_Vertex staging, reused across submits

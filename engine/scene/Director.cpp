@@ -182,6 +182,8 @@ void Director::setRenderer(Renderer* renderer) {
     if (m_renderer) m_renderer->setViewport(getVisibleOrigin(), getVisibleSize(), m_frameSize);
 }
 
+void Director::setOverlay(Node* node) { m_overlay = node; }
+
 // ---- frames ----------------------------------------------------------------
 
 void Director::runOnEngineThread(std::function<void()> fn) {
@@ -245,6 +247,7 @@ void Director::drawScene() {
     if (!m_renderer) return;
     m_renderer->beginFrame(m_clearColor);
     if (m_runningScene) m_runningScene->visit(*m_renderer, AffineTransform::identity());
+    if (m_overlay) m_overlay->visit(*m_renderer, AffineTransform::identity());
     m_renderer->endFrame();
 }
 
@@ -257,6 +260,7 @@ void Director::resetForTests() {
     m_eventDispatcher->setEnabled(true);
     ReleasePool::getInstance()->drain();
     m_renderer = nullptr;
+    m_overlay = nullptr;
     m_clearColor = Color4B::BLACK;
     m_paused = false;
     m_animating = true;

@@ -16,6 +16,7 @@ namespace eng {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -66,6 +67,10 @@ public:
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return m_renderer; }
     void setClearColor(const Color4B& color) { m_clearColor = color; }
+    // A node the host draws over whatever scene runs (its own dialogs); it
+    // belongs to no scene and takes no part in updates or input.
+    void setOverlay(Node* node);
+    Node* getOverlay() const { return m_overlay; }
 
     // Safe from any thread; the function runs on the engine thread at the
     // start of the next frame.
@@ -104,6 +109,7 @@ private:
     EventDispatcher* m_eventDispatcher;
     Renderer* m_renderer = nullptr;
     Color4B m_clearColor = Color4B::BLACK;
+    Ref<Node> m_overlay;
 
     bool m_paused = false;
     bool m_animating = true;

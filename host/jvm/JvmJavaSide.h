@@ -50,11 +50,11 @@ public:
     bool loadRemoteParameters(const std::string& path) override;
     void tick(double dt) override;
     void waitForDownloads() override;
-    bool isVideoPlaying();
+    bool isVideoPlaying() override;
     // Seconds until the playing video ends (0 when none plays).
-    double videoSecondsLeft();
+    double videoSecondsLeft() override;
     // The player closes the playing video early: it ends as not completed.
-    void closeVideo();
+    void closeVideo() override;
     bool hasPendingWork();
 
     // The script's answer for a method; false when none.

@@ -336,6 +336,58 @@ TEST_F(DesktopJavaSideTest, ExitAndEndEndTheGame) {
     EXPECT_EQ(m_events.size(), 2u);
 }
 
+TEST_F(DesktopJavaSideTest, OnlyAYesToTheExitDialogLeaves) {
+    // Nobody to ask (headless): yes; the script's answer wins over asking.
+    std::function<void(bool)> pending;
+    int asked = 0;
+    m_natives.askToLeave = [&](std::function<void(bool)> answer) {
+        ++asked;
+        pending = std::move(answer);
+    };
+    const struct {
+        const char* scripted;   // "" = none
+        bool playerSaysYes;
+        bool leaves;
+    } cases[] = {
+        {"", true, true}, {"", false, false}, {"no", true, false}, {"yes", false, true}, {"false", true, false},
+    };
+    for (const auto& c : cases) {
+        m_side.reset();
+        m_events.clear();
+        pending = nullptr;
+        asked = 0;
+        if (*c.scripted) side().setAnswer(javaclass::kExit, "exitGame", c.scripted);
+        side().callStatic(javaclass::kExit, "exitGame", "()V", {});
+        side().tick(0);
+        EXPECT_EQ(asked, *c.scripted ? 0 : 1) << c.scripted;
+        if (pending) {
+            pending(c.playerSaysYes);
+            EXPECT_TRUE(m_events.empty()) << "the exit native waits for the next tick";
+        }
+        side().tick(0);
+        EXPECT_EQ(m_events == std::vector<std::string>{"exit"}, c.leaves) << c.scripted << " " << c.playerSaysYes;
+    }
+}
+
+TEST_F(DesktopJavaSideTest, AVideoClosedEarlyIsNotCompleted) {
+    side().callStatic(kAds, "showVideo", "(Ljava/lang/String;Z)V", {std::string(""), true});
+    side().tick(1.0);
+    EXPECT_NEAR(side().videoSecondsLeft(), 2.0, 1e-9);
+    side().closeVideo();
+    EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground", "videoClosed(false)"}));
+    EXPECT_FALSE(side().isVideoPlaying());
+    EXPECT_EQ(side().videoSecondsLeft(), 0.0);
+    side().tick(5);
+    side().closeVideo();
+    EXPECT_EQ(m_events.size(), 3u) << "the closed video never completes later";
+
+    // A second video plays its whole length even though the first one's end was due.
+    m_events.clear();
+    side().callStatic(kAds, "showVideo", "(Ljava/lang/String;Z)V", {std::string(""), true});
+    side().tick(3.1);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground", "videoClosed(true)"}));
+}
+
 TEST_F(DesktopJavaSideTest, DownloadsReallyDownloadButNeverInstall) {
     TinyHttpServer server;
     side().callStatic(kDl, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V",

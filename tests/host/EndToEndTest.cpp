@@ -266,6 +266,40 @@ TEST_F(EndToEndTest, BackKeyOnTheMenuLeavesTheGame) {
     EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the script stops with the game";
 }
 
+TEST_F(EndToEndTest, OnlyThePhonesKeysReachTheGameAndANoKeepsItRunning) {
+    Result r = play("keys.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto log = javaLog();
+    // Shift, A, Space and F2 asked nothing; back and menu asked (answered
+    // no), then Escape asked again and the scripted yes left.
+    EXPECT_EQ(callsTo(log, "exitGame").size(), 3u);
+    int exits = 0;
+    for (const auto& l : log) exits += l["native"].asString() == "nativeExitGame";
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(fs::exists(m_dir / "still-here.json")) << "the game ran on after the noes";
+    EXPECT_GT(colours("still-here.png").size(), 1u) << "the main menu still shows";
+    EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the yes ended it";
+}
+
+TEST_F(EndToEndTest, ARewardedVideoShowsItsCountdownAndClosesEarlyForNothing) {
+    Result r = play("video-close.brisko");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The overlay covers the screen (its dark ground), with the countdown in
+    // yellow and the round close button.
+    EXPECT_GT(share("video.png", eng::Color3B(18, 18, 26)), 0.8);
+    EXPECT_GT(share("video.png", eng::Color3B(255, 214, 64), 30), 0.005) << "the countdown";
+    EXPECT_LT(share("after-close.png", eng::Color3B(18, 18, 26)), 0.01) << "gone once closed";
+    auto log = javaLog();
+    int closed = 0;
+    for (const auto& l : log)
+        if (l["native"].asString() == "nativeVideoClosed") {
+            ++closed;
+            EXPECT_FALSE(l["args"][0].asBool()) << "closed early: not completed";
+        }
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9) << "no coins for a closed video";
+}
+
 TEST_F(EndToEndTest, RewardedVideoPaysItsCoins) {
     Result r = play("video.brisko");
     ASSERT_EQ(r.status, 0) << r.output;

@@ -3,27 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "tests/harness/Harness.h"
 
-using eng::KeyCode;
 using host::Window;
-
-TEST(WindowTest, KeysOfTheKeyboard) {
-    // The desktop's back keys all act as the device's back key.
-    EXPECT_EQ(Window::keyCodeFor(SDLK_ESCAPE), KeyCode::BACK);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_BACKSPACE), KeyCode::BACK);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_AC_BACK), KeyCode::BACK);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_a), KeyCode::KEY_A);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_z), KeyCode::KEY_Z);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_7), KeyCode::KEY_7);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_F12), KeyCode::F12);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_SPACE), KeyCode::SPACE);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_RETURN), KeyCode::ENTER);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_LEFT), KeyCode::LEFT_ARROW);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_MENU), KeyCode::MENU);
-    EXPECT_EQ(Window::keyCodeFor(SDLK_CAPSLOCK), KeyCode::NONE);
-}
 
 TEST(WindowTest, FitsThePortraitShapeOnTheScreen) {
     int w = 0, h = 0;
@@ -47,4 +31,41 @@ TEST(WindowTest, PointerToDesignPoints) {
     EXPECT_NEAR(design.x, 680.f * 400.f / 800.f, 0.5f) << "the width follows the window's shape";
     EXPECT_NEAR(design.y, 1136.f, 0.5f) << "the top of the window is the top of the design";
     EXPECT_EQ(Window::toFramePixels(10, 20, 0, 0, 0, 0), eng::Vec2(10, 20));
+}
+
+TEST(WindowTest, AResizedWindowShowsTheSameScreenFittedAndCentred) {
+    const eng::Size screen(680, 1136);
+    struct Case {
+        eng::Size window;
+        eng::Rect area;   // where the picture goes, origin top left
+    };
+    const Case cases[] = {
+        {{680, 1136}, {0, 0, 680, 1136}},     // the shape it opened with
+        {{1100, 700}, {340, 0, 419, 700}},    // wide: bars left and right
+        {{450, 1100}, {0, 174, 450, 752}},    // narrow: bars above and below
+        {{1360, 2272}, {0, 0, 1360, 2272}},   // twice as large, the same shape
+    };
+    for (const Case& c : cases) {
+        const eng::Rect area = eng::fitPicture(screen, c.window);
+        EXPECT_TRUE(area.equals(c.area)) << c.window.width << "x" << c.window.height << ": " << area.origin.x << ","
+                                         << area.origin.y << " " << area.size.width << "x" << area.size.height;
+        // The pointer maps through the same fit: the picture's corners and
+        // middle land on the screen's, the bars on nothing.
+        eng::Vec2 p;
+        ASSERT_TRUE(Window::toScreenPixels(area.origin, screen, c.window, p));
+        EXPECT_NEAR(p.x, 0, 0.01);
+        EXPECT_NEAR(p.y, 0, 0.01);
+        ASSERT_TRUE(Window::toScreenPixels(eng::Vec2(area.getMidX(), area.getMidY()), screen, c.window, p));
+        EXPECT_NEAR(p.x, 340, 0.01);
+        EXPECT_NEAR(p.y, 568, 0.01);
+        ASSERT_TRUE(Window::toScreenPixels(eng::Vec2(area.getMaxX(), area.getMaxY()), screen, c.window, p));
+        EXPECT_NEAR(p.x, 680, 0.01);
+        EXPECT_NEAR(p.y, 1136, 0.01);
+        if (area.origin.x > 0) {
+            EXPECT_FALSE(Window::toScreenPixels(eng::Vec2(area.origin.x - 2, 10), screen, c.window, p));
+        }
+        if (area.origin.y > 0) {
+            EXPECT_FALSE(Window::toScreenPixels(eng::Vec2(10, area.origin.y - 2), screen, c.window, p));
+        }
+    }
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The phone's keys on a desktop keyboard. A phone has two keys the game can
+// hear, back and menu, so the host turns the keyboard into those and nothing
+// else: Escape, BackSpace and the keyboard's back key are the back key, F1
+// and the keyboard's Menu key the menu key. Every other key reaches no game
+// key listener. Scripts name keys with the same mapping.
+#include <cstdint>
+#include <string>
+
+#include "engine/events/KeyCode.h"
+
+namespace host {
+
+// The device key an SDL key stands for; NONE for a key the phone lacks.
+eng::KeyCode deviceKeyForKeyboard(int32_t sdlKey);
+// The device key a script's key name stands for ("back", "escape",
+// "backspace", "menu", "f1", any case); NONE for any other name.
+eng::KeyCode deviceKeyForName(const std::string& name);
+// The mapping in words, for --help and the README.
+extern const char* const kDeviceKeysHelp;
+
+} // namespace host
