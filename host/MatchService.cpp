@@ -115,7 +115,7 @@ void MatchService::tick(double dt) {
         searching(v);
     } else if (matchOf(v)) {
         if (matchOf(v) != m_match) startMatch(v);
-        if (m_phase == Phase::Playing) playing(v, dt);
+        if (m_phase == Phase::Playing) playing(v);
         if (m_phase == Phase::Result && v.result) watchChat(v.result);
     } else if (m_phase == Phase::Searching) {
         m_phase = Phase::Idle;
@@ -130,6 +130,7 @@ void MatchService::searching(const View& v) {
     const bool bandUp = v.lobby->band() != nullptr;
     if (m_phase == Phase::Idle && bandUp) {
         m_phase = Phase::Searching;
+        m_rivalGone = false;
         eng::log("match service: looking for an opponent");
         after(uniform(kSearchMin, kSearchMax), [this] { found(); });
         return;
@@ -189,11 +190,11 @@ void MatchService::startMatch(const View& v) {
     eng::log("match service: the match starts; the opponent lasts about %.1f s", m_plannedTime);
 }
 
-void MatchService::playing(const View& v, double) {
+void MatchService::playing(const View& v) {
     BaseGameLayer* scene = v.classic ? static_cast<BaseGameLayer*>(v.classic) : v.survive;
     const bool over = v.classic ? v.classic->m_isMatchOver : v.survive->m_isMatchOver;
     if (v.result || over || scene->m_isGameOver) {
-        matchEnded(v);
+        matchEnded();
         return;
     }
     if (!m_started) {
@@ -216,7 +217,7 @@ void MatchService::rivalCrashed(double useTime) {
     post(kNotifyMatchGameOver, {{"player1Won", state()->m_isPlayerOne ? "1" : "0"}, {"useTime", decimal(useTime)}});
 }
 
-void MatchService::matchEnded(const View& v) {
+void MatchService::matchEnded() {
     m_phase = Phase::Result;
     m_timers.clear();
     if (m_rivalGone) return;
@@ -228,7 +229,6 @@ void MatchService::matchEnded(const View& v) {
         if (m_phase == Phase::Result && !m_rivalGone)
             post(kNotifyMatchGameMessage, {{"MessageType", std::to_string(MatchMessages::kRivalCounters)}});
     });
-    (void)v;
 }
 
 void MatchService::playClassic(GameScene* scene) {
@@ -391,7 +391,8 @@ void MatchService::onMessage(eng::Object* payload) {
     const std::optional<int> type = MatchMessages::readMessageType(payload);
     if (!type) return;
     if (*type == MatchMessages::kDisconnected) {
-        // Whoever said so, the opponent is gone for this visit.
+        // Whoever said so, the opponent of this match is gone.
+        if (m_phase != Phase::Playing && m_phase != Phase::Result) return;
         m_rivalGone = true;
         m_timers.clear();
         return;

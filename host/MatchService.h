@@ -22,7 +22,6 @@
 // frame before the engine's frame. Engine thread only.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,13 +82,13 @@ private:
     void searching(const View& v);
     void found();
     void startMatch(const View& v);
-    void playing(const View& v, double dt);
+    void playing(const View& v);
     void playClassic(GameScene* scene);
     void playSurvive(SurviveModeScene* scene);
     void spawnClassic(GameScene* scene);
     void spawnSurvive(SurviveModeScene* scene);
     void rivalCrashed(double useTime);
-    void matchEnded(const View& v);
+    void matchEnded();
     void rematchAsked();
     void watchChat(MatchOverLayer* result);
 

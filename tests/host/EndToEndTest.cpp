@@ -574,15 +574,18 @@ TEST_P(OnlineEndToEndTest, AMatchLostAtTheFirstBlock) {
     EXPECT_EQ(count(r.output, "the opponent crashed"), 0);
 }
 
-TEST_P(OnlineEndToEndTest, ACancelledSearchStartsNoMatch) {
+TEST_P(OnlineEndToEndTest, ACancelledSearchStartsNoMatchAndTheNextSearchDoes) {
     Result r = playOnline("online-cancel.brisko");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(count(r.output, "the search was cancelled"), 1) << r.output;
-    EXPECT_EQ(count(r.output, " found, "), 0);
-    Json::Value store = storeDump("store.json");
-    EXPECT_FALSE(has(store, "MATCH_WIN_COUNT"));
-    EXPECT_FALSE(has(store, "MATCH_LOSE_COUNT"));
-    EXPECT_FALSE(has(store, GetParam().bestKey));
+    Json::Value cancelled = storeDump("cancelled.json");
+    EXPECT_FALSE(has(cancelled, "MATCH_WIN_COUNT"));
+    EXPECT_FALSE(has(cancelled, "MATCH_LOSE_COUNT"));
+    EXPECT_FALSE(has(cancelled, GetParam().bestKey));
+    EXPECT_FALSE(has(cancelled, "OurPlayNameStr")) << "nobody was found";
+    // The second search is played out.
+    EXPECT_EQ(count(r.output, " found, "), 1);
+    EXPECT_EQ(storeDump("store.json")["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
 }
 
 TEST_P(OnlineEndToEndTest, ADisconnectionWinsAndNobodyAnswersTheRematch) {
