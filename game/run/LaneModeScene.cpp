@@ -5,8 +5,10 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/events/Touch.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
@@ -62,6 +64,61 @@ void LaneModeScene::setUpField(const std::string& score) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     m_laneCount = LaneGeometry::laneCountFor(SingletonState::getInstance()->m_curDifficulty);
+}
+
+void LaneModeScene::takeStoredHeroes() {
+    m_heroIndex = LaneArt::storedHero();
+    m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
+}
+
+void LaneModeScene::checkField() {
+    checkHit();
+    checkConis();
+    if (m_isResurrecting && !m_isBlinkStarted) updateHeroBlinkAction();
+}
+
+void LaneModeScene::blinkRows(std::span<const HeroRow> rows) {
+    m_isBlinkStarted = true;
+    for (const HeroRow& row : rows)
+        for (const eng::Ref<eng::Sprite>& hero : row) hero->runAction(createResurrectBlink(hero.get()));
+}
+
+void LaneModeScene::collectCoinTouching(std::span<const HeroRow> rows) {
+    if (!m_coin) return;
+    const eng::Rect coinBox = m_coin->getBoundingBox();
+    for (const HeroRow& row : rows)
+        if (LaneRules::touchesAny(row, coinBox)) {
+            LaneArt::collectCoin(this, m_coin);
+            return;
+        }
+}
+
+void LaneModeScene::showTime(const char* format, double seconds) {
+    if (m_scoreLabel) m_scoreLabel->setString(eng::formatString(format, seconds));
+}
+
+bool LaneModeScene::newestBlockX(const LaneBlocks& blocks, int lane, float& x) {
+    const BlockRow& row = blocks[static_cast<size_t>(lane)];
+    if (row.empty()) return false;
+    x = row.back()->getPositionX();
+    return true;
+}
+
+eng::Scale9Sprite* LaneModeScene::placeBlock(LaneBlocks& blocks, eng::Scale9Sprite* block, float x, float y,
+                                             int lane) {
+    if (!block) return nullptr;
+    addChild(block, 0);
+    block->setPosition(eng::Vec2(x, y + block->getContentSize().height / 2.f));
+    blocks[static_cast<size_t>(lane)].push_back(block);
+    return block;
+}
+
+bool LaneModeScene::moveLaneBlocks(LaneBlocks& blocks, float v) {
+    LaneRules::moveCoin(m_coin, v, m_visibleRect);
+    bool removed = false;
+    for (int i = 0; i < m_laneCount; ++i)
+        removed = LaneRules::moveBlocks(blocks[static_cast<size_t>(i)], v, m_visibleRect) || removed;
+    return removed;
 }
 
 void LaneModeScene::startCrash(eng::Sprite* hero) {

@@ -7,6 +7,7 @@
 // it and keeps its own rules: its lanes, blocks, heroes and scoring.
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;
     using HeroRow = std::vector<eng::Ref<eng::Sprite>>;
     using LaneRows = std::array<HeroRow, kMaxLanes>;
+    using BlockRow = std::vector<eng::Ref<eng::Scale9Sprite>>;
+    using LaneBlocks = std::array<BlockRow, kMaxLanes>;
 
     // Watches for the app going to the background (tobackground) until the
     // layer dies. The backdrop goes in at `backdropZ`.
@@ -38,6 +41,11 @@ public:
     // The backdrop, the mode's field (initData), then the pause button.
     bool init() override;
     virtual void initData() = 0;
+    // The checks that end every frame: hits, the coin, and the revive blink
+    // once a revived run goes on.
+    virtual void checkHit() = 0;
+    virtual void checkConis() = 0;
+    virtual void updateHeroBlinkAction() = 0;
 
     eng::Sprite* addNewRectangleSpriteAtPosAndName(const eng::Vec2& position, const std::string& frameName,
                                                    bool flag, float a, float b);
@@ -84,6 +92,22 @@ protected:
     // line-up the lane's hero (`laneHeroes`) sets the jump. False when there
     // is no such lane or the row did not jump.
     bool jumpLaneRow(const LaneRows& rows, const std::array<int, kMaxLanes>& laneHeroes, int lane);
+    // The stored hero and whether the line-up is mixed.
+    void takeStoredHeroes();
+    // The end of a frame: checkHit, checkConis, and the blink when due.
+    void checkField();
+    // The revive blink on every hero of `rows`.
+    void blinkRows(std::span<const HeroRow> rows);
+    // A hero of `rows` touching the coin collects it.
+    void collectCoinTouching(std::span<const HeroRow> rows);
+    // The score clock: `seconds` on the score label in `format`.
+    void showTime(const char* format, double seconds);
+    // The x of a lane's newest block, for the spawners; false when it has none.
+    static bool newestBlockX(const LaneBlocks& blocks, int lane, float& x);
+    // Puts `block` on the line at (x, y), standing on it, and files it in its lane.
+    eng::Scale9Sprite* placeBlock(LaneBlocks& blocks, eng::Scale9Sprite* block, float x, float y, int lane);
+    // Moves the coin and every lane's blocks by v; true when a block was dropped.
+    bool moveLaneBlocks(LaneBlocks& blocks, float v);
 
     LaneGeometry m_lanes;
     bool m_isMixed = false;

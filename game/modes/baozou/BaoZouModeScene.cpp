@@ -79,9 +79,8 @@ BaoZouModeScene* BaoZouModeScene::create() {
 // ---- Start -------------------------------------------------------------------------
 
 void BaoZouModeScene::initData() {
-    m_heroIndex = LaneArt::storedHero();
+    takeStoredHeroes();
     m_chosenHero = m_heroIndex;
-    m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
     m_score = 0;
     setUpField("0");
     const eng::Rect& vis = m_visibleRect;
@@ -283,16 +282,10 @@ void BaoZouModeScene::checkAndAddNewHeros(int lane) {
 void BaoZouModeScene::updateGame(float) {
     if (m_isGameOver) return;
     movingObjects();
-    checkHit();
-    checkConis();
-    if (m_isResurrecting && !m_isBlinkStarted) updateHeroBlinkAction();
+    checkField();
 }
 
-void BaoZouModeScene::updateHeroBlinkAction() {
-    m_isBlinkStarted = true;
-    for (const auto& row : m_heroRows)
-        for (const eng::Ref<eng::Sprite>& hero : row) hero->runAction(createResurrectBlink(hero.get()));
-}
+void BaoZouModeScene::updateHeroBlinkAction() { blinkRows(m_heroRows); }
 
 void BaoZouModeScene::movingObjects() {
     const float right = m_visibleRect.getMaxX();
@@ -375,12 +368,4 @@ void BaoZouModeScene::addCoins(const eng::Vec2&) {
     m_coin = coin;
 }
 
-void BaoZouModeScene::checkConis() {
-    if (!m_coin) return;
-    const eng::Rect coinBox = m_coin->getBoundingBox();
-    for (const auto& row : m_heroRows)
-        if (LaneRules::touchesAny(row, coinBox)) {
-            LaneArt::collectCoin(this, m_coin);
-            return;
-        }
-}
+void BaoZouModeScene::checkConis() { collectCoinTouching(m_heroRows); }

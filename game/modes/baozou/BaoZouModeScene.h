@@ -44,12 +44,12 @@ public:
     void addBlockByLindexCallBack(eng::Node* sender, int lane);
     void checkAndAddNewHeros(int lane);
     void movingObjects();
-    void checkHit();
-    void checkConis();
+    void checkHit() override;
+    void checkConis() override;
     void addCoins(const eng::Vec2& position = eng::Vec2());
     bool touchInHeroIndex(int lane);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
-    void updateHeroBlinkAction();
+    void updateHeroBlinkAction() override;
     // The score in the system font, larger than the other lane modes'.
     eng::Label* makeScoreLabel(const std::string& score) override;
 

@@ -82,8 +82,7 @@ void GameScene::chooseHeroes() {
         for (int i = 0; i < kMaxLanes; ++i) m_laneHero[static_cast<size_t>(i)] = isLocalLane(i) ? m_heroIndex : rival;
         return;
     }
-    m_heroIndex = LaneArt::storedHero();
-    m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
+    takeStoredHeroes();
     // A line-up shorter than the lanes, or holding an unknown hero, leaves
     // those lanes to the chosen hero.
     const std::vector<int>& mix = state()->m_mixHeroList;
@@ -158,30 +157,18 @@ void GameScene::updateGame(float dt) {
         checkAndAddObjects();
     movingObjects();
     m_useTime += dt;
-    if (m_scoreLabel) m_scoreLabel->setString(eng::formatString(kScoreFormat, m_useTime));
-    checkHit();
-    checkConis();
-    if (m_isResurrecting && !m_isBlinkStarted) updateHeroBlinkAction();
+    showTime(kScoreFormat, m_useTime);
+    checkField();
 }
 
-void GameScene::updateHeroBlinkAction() {
-    m_isBlinkStarted = true;
-    for (int i = 0; i < m_laneCount; ++i)
-        for (const eng::Ref<eng::Sprite>& hero : m_heroRows[static_cast<size_t>(i)])
-            hero->runAction(createResurrectBlink(hero.get()));
-}
+void GameScene::updateHeroBlinkAction() { blinkRows(m_heroRows); }
 
 void GameScene::checkAndAddObjects() {
     // In a match only player one invents blocks, in its own half.
     if (m_isOnline && !state()->m_isPlayerOne) return;
     m_spawner.step(
         m_visibleRect, 0, m_isOnline ? halfLanes() : m_laneCount,
-        [this](int lane, float& x) {
-            const auto& row = m_blockRows[static_cast<size_t>(lane)];
-            if (row.empty()) return false;
-            x = row.back()->getPositionX();
-            return true;
-        },
+        [this](int lane, float& x) { return newestBlockX(m_blockRows, lane, x); },
         [this](int lane, float x) { spawnBlock(lane, x); });
 }
 
@@ -203,12 +190,7 @@ void GameScene::spawnBlock(int lane, float x) {
 void GameScene::checkAndAddObjectsByRevise() {
     m_spawner.stepReverse(
         m_visibleRect, 0, m_laneCount,
-        [this](int lane, float& x) {
-            const auto& row = m_blockRows[static_cast<size_t>(lane)];
-            if (row.empty()) return false;
-            x = row.back()->getPositionX();
-            return true;
-        },
+        [this](int lane, float& x) { return newestBlockX(m_blockRows, lane, x); },
         [this](int lane, float x) {
             const float y = m_laneY[static_cast<size_t>(lane)];
             addBlock(x, y, lane);
@@ -221,21 +203,12 @@ eng::Scale9Sprite* GameScene::addNewBlockBody(const eng::Vec2&, bool, float, flo
 }
 
 eng::Scale9Sprite* GameScene::addBlock(float x, float y, int lane) {
-    eng::Scale9Sprite* block = addNewBlockBody();
-    if (!block) return nullptr;
-    addChild(block, 0);
-    block->setPosition(eng::Vec2(x, y + block->getContentSize().height / 2.f));
-    m_blockRows[static_cast<size_t>(lane)].push_back(block);
-    return block;
+    return placeBlock(m_blockRows, addNewBlockBody(), x, y, lane);
 }
 
 bool GameScene::movingObjects() {
     const float v = m_isReverseRun ? LaneRules::kStep : -LaneRules::kStep;
-    LaneRules::moveCoin(m_coin, v, m_visibleRect);
-    bool removed = false;
-    for (int i = 0; i < m_laneCount; ++i)
-        removed = LaneRules::moveBlocks(m_blockRows[static_cast<size_t>(i)], v, m_visibleRect) || removed;
-    return removed;
+    return moveLaneBlocks(m_blockRows, v);
 }
 
 // ---- Touches and jumps -------------------------------------------------------------
@@ -271,15 +244,7 @@ void GameScene::crash(eng::Sprite* hero) {
     else handOffDeath(static_cast<float>(m_useTime));
 }
 
-void GameScene::checkConis() {
-    if (!m_coin) return;
-    const eng::Rect coinBox = m_coin->getBoundingBox();
-    for (int i = 0; i < m_laneCount; ++i)
-        if (LaneRules::touchesAny(m_heroRows[static_cast<size_t>(i)], coinBox)) {
-            LaneArt::collectCoin(this, m_coin);
-            return;
-        }
-}
+void GameScene::checkConis() { collectCoinTouching(m_heroRows); }
 
 void GameScene::addCoins(const eng::Vec2& position) {
     if (!LaneRules::coinDue(m_coin)) return;

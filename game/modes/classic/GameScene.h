@@ -38,12 +38,12 @@ public:
     eng::Scale9Sprite* addNewBlockBody(const eng::Vec2& position = eng::Vec2(), bool flag = false, float a = 0.f,
                                        float b = 0.f);
     bool movingObjects();
-    void checkHit();
-    void checkConis();
+    void checkHit() override;
+    void checkConis() override;
     void addCoins(const eng::Vec2& position);
     bool touchInHeroIndex(int lane);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
-    void updateHeroBlinkAction();
+    void updateHeroBlinkAction() override;
     void tobackground(eng::Object* sender) override;
 
     // The online match's receivers.

@@ -70,9 +70,8 @@ bool EscapeModeScene::init() {
 // ---- Start -------------------------------------------------------------------------
 
 void EscapeModeScene::initData() {
-    m_heroIndex = LaneArt::storedHero();
+    takeStoredHeroes();
     m_chosenHero = m_heroIndex;
-    m_isMixed = eng::UserDefault::getInstance()->getBoolForKey(kKeyUserLikeHeroMix, false);
     m_score = 0;
 
     setUpField("0");
@@ -137,16 +136,10 @@ void EscapeModeScene::updateGame(float) {
     checkAndAddObjects();
     movingObjects();
     movingHeros();
-    checkHit();
-    checkConis();
-    if (m_isResurrecting && !m_isBlinkStarted) updateHeroBlinkAction();
+    checkField();
 }
 
-void EscapeModeScene::updateHeroBlinkAction() {
-    m_isBlinkStarted = true;
-    for (const auto& row : m_heroRows)
-        for (const eng::Ref<eng::Sprite>& hero : row) hero->runAction(createResurrectBlink(hero.get()));
-}
+void EscapeModeScene::updateHeroBlinkAction() { blinkRows(m_heroRows); }
 
 float EscapeModeScene::rowPathPosition(const eng::Node* hero) const {
     const int n = m_laneCount;
@@ -435,12 +428,4 @@ void EscapeModeScene::addCoins(const eng::Vec2&) {
     m_coin = coin;
 }
 
-void EscapeModeScene::checkConis() {
-    if (!m_coin) return;
-    const eng::Rect coinBox = m_coin->getBoundingBox();
-    for (const auto& row : m_heroRows)
-        if (LaneRules::touchesAny(row, coinBox)) {
-            LaneArt::collectCoin(this, m_coin);
-            return;
-        }
-}
+void EscapeModeScene::checkConis() { collectCoinTouching(m_heroRows); }

@@ -41,15 +41,15 @@ public:
     void checkAndAddObjects();
     void movingObjects();
     void movingHeros();
-    void checkHit();
-    void checkConis();
+    void checkHit() override;
+    void checkConis() override;
     eng::Scale9Sprite* addBlock(float x, float y, int lane = 0);
     eng::Scale9Sprite* addNewBlockBody(const eng::Vec2& position = eng::Vec2(), bool flag = false, float a = 0.f,
                                        float b = 0.f);
     void addCoins(const eng::Vec2& position = eng::Vec2());
     int touchInHeroIndex(int row);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
-    void updateHeroBlinkAction();
+    void updateHeroBlinkAction() override;
 
     // How far along its path a hero row (by its hero) or a block has come,
     // in the coarse measure the spawners use.

@@ -166,10 +166,8 @@ void SurviveModeScene::updateGame(float dt) {
     checkAndAddObjects();
     movingObjects();
     m_useTime += dt;
-    if (m_scoreLabel) m_scoreLabel->setString(eng::formatString(kScoreFormat, m_useTime));
-    checkHit();
-    checkConis();
-    if (m_isResurrecting && !m_isBlinkStarted) updateHeroBlinkAction();
+    showTime(kScoreFormat, m_useTime);
+    checkField();
 }
 
 void SurviveModeScene::updateHeroBlinkAction() {
@@ -182,12 +180,7 @@ void SurviveModeScene::checkAndAddObjects() {
     if (m_isOnline && !state()->m_isPlayerOne) return;
     m_spawner.stepChanger(
         m_visibleRect, m_laneCount, m_isOnline,
-        [this](int lane, float& x) {
-            const auto& row = m_blockRows[static_cast<size_t>(lane)];
-            if (row.empty()) return false;
-            x = row.back()->getPositionX();
-            return true;
-        },
+        [this](int lane, float& x) { return newestBlockX(m_blockRows, lane, x); },
         [this](int lane, float x) {
             const float y = m_laneY[static_cast<size_t>(lane)];
             eng::Scale9Sprite* block = addBlock(x, y, lane);
@@ -223,21 +216,12 @@ eng::Scale9Sprite* SurviveModeScene::addBlock(float x, float y, int lane) {
         eng::logWarning("no lane %d for a block", lane);
         return nullptr;
     }
-    eng::Scale9Sprite* block = addNewBlockBody(eng::Vec2(x, y));
-    if (!block) return nullptr;
-    addChild(block, 0);
-    block->setPosition(eng::Vec2(x, y + block->getContentSize().height / 2.f));
-    m_blockRows[static_cast<size_t>(lane)].push_back(block);
-    return block;
+    return placeBlock(m_blockRows, addNewBlockBody(eng::Vec2(x, y)), x, y, lane);
 }
 
 bool SurviveModeScene::movingObjects() {
     const float v = -LaneRules::kStep;
-    LaneRules::moveCoin(m_coin, v, m_visibleRect);
-    bool removed = false;
-    for (int i = 0; i < m_laneCount; ++i)
-        removed = LaneRules::moveBlocks(m_blockRows[static_cast<size_t>(i)], v, m_visibleRect) || removed;
-    return removed;
+    return moveLaneBlocks(m_blockRows, v);
 }
 
 // ---- Touches, jumps and lane changes -----------------------------------------------

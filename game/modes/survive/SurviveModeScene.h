@@ -52,13 +52,13 @@ public:
     eng::Scale9Sprite* addNewBlockBody(const eng::Vec2& position);
     bool movingObjects();
     void addCoins(const eng::Vec2& position);
-    void checkHit();
-    void checkConis();
+    void checkHit() override;
+    void checkConis() override;
     bool touchInHeroIndex(eng::Sprite* hero, int lane);
     void JumpToUpAndDown(eng::Sprite* hero, int lane, bool down);
     void showHelp();
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
-    void updateHeroBlinkAction();
+    void updateHeroBlinkAction() override;
     void tobackground(eng::Object* sender) override;
 
     // The online match's receivers. A message for a lane outside the field
