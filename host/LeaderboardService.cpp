@@ -9,6 +9,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
+#include "game/core/SingletonState.h"
 #include "game/screens/LeaderboardPage.h"
 #include "game/screens/LeaderboardScene.h"
 
@@ -142,7 +143,7 @@ void LeaderboardService::deliver(const Request& request) {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     const float best = store->getFloatForKey(request.boardId, 0.f);
     std::string name = store->getStringForKey(kKeyOurPlayName, "");
-    if (name.empty()) name = "You";
+    if (name.empty()) name = SingletonState::getInstance()->isCN() ? "我" : "You";
     Platform::KTLeaderboardInfo board;
     if (!makeBoard(request.boardId, request.friends, best, name, board)) {
         eng::logWarning("leaderboards: no board \"%s\"; nothing delivered", request.boardId.c_str());

@@ -28,7 +28,8 @@
 namespace host {
 namespace {
 
-constexpr const char* kLocalName = "You";
+// The local player as the service names it to both devices.
+const char* localName() { return SingletonState::getInstance()->isCN() ? "我" : "You"; }
 constexpr const char* kRivalNames[] = {"Kiko", "Tamsin", "Oru", "Vela", "Juno", "Pim", "Rasko", "Ilse",
                                        "Moss", "Tova", "Brann", "Quill", "Seren", "Dax", "Nell", "Ottie"};
 constexpr const char* kReplies[] = {"gg!", "nice run", "one more?", "so close", "haha", "wow"};
@@ -156,7 +157,7 @@ void MatchService::found() {
     s->m_isPlayerOne = chance(0.5);
     s->m_isRivalRematch = false;
     if (s->m_curMode == MatchScenes::kClassicMatch) s->getRandomClassicModeRowHeroCount();
-    store->setStringForKey(kKeyOurPlayName, kLocalName);
+    store->setStringForKey(kKeyOurPlayName, localName());
     store->setStringForKey(kKeyOtherPlayName, m_rivalName);
     eng::log("match service: %s found, the local player is player %s", m_rivalName.c_str(),
              s->m_isPlayerOne ? "one" : "two");
