@@ -26,6 +26,18 @@ TEST_F(ActionTimingTest, TimedActionEndsOnItsLastFrameExactlyOnTarget) {
     }
 }
 
+TEST_F(ActionTimingTest, FramesThatAddUpToTheDurationEndTheActionOnTheLastOne) {
+    // Three 0.1 s frames add up to a hair under 0.3 s in floating point.
+    run(DelayTime::create(0.3f));
+    const Vec2 target{50.f, 60.f};
+    run(MoveTo::create(0.3f, target));
+    frames(2, 0.1f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 2u);
+    frames(1, 0.1f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0u);
+    EXPECT_EQ(node->getPosition(), target);
+}
+
 TEST_F(ActionTimingTest, EveryKindLandsOnItsEndValue) {
     struct Case {
         const char* name;

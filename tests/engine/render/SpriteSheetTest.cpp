@@ -57,6 +57,8 @@ TEST(SheetArchiveTest, ReadsBackOnlyWithTheSameKeyAndIntactBytes) {
     hugeClaim[7] = 0x7f;
     std::vector<uint8_t> otherSize = archive;
     otherSize[4] = 15;   // 15 x 8: the pixels no longer fit
+    std::vector<uint8_t> badCrc = archive;   // payload intact: only the checksum can tell
+    badCrc[16] ^= 0x01;
     const Case cases[] = {{"wrong key", archive, kOtherKey},
                           {"flipped bit", flipped, kKey},
                           {"truncated", truncated, kKey},
@@ -64,6 +66,7 @@ TEST(SheetArchiveTest, ReadsBackOnlyWithTheSameKeyAndIntactBytes) {
                           {"older version", olderVersion, kKey},
                           {"absurd size", hugeClaim, kKey},
                           {"size that does not match the pixels", otherSize, kKey},
+                          {"damaged checksum", badCrc, kKey},
                           {"header only", std::vector<uint8_t>(archive.begin(), archive.begin() + 24), kKey}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
