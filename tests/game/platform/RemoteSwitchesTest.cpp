@@ -1,3 +1,5 @@
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,4 +164,53 @@ TEST_F(RemoteSwitches, InterstitialNoticeIndexRotatesWithinTheList) {
     kt->load();
     EXPECT_EQ(kt->getCurInterstitialIndex(), 0);
     EXPECT_EQ(kt->getCurInterstitialID(), "");
+}
+
+TEST_F(RemoteSwitches, ASwitchLeftOutOfAValidObjectTakesItsDefault) {
+    using Check = std::function<std::string(UmengConfigMgr*)>;
+    auto flag = [](bool (UmengConfigMgr::*f)()) -> Check { return [f](UmengConfigMgr* m) { return (m->*f)() ? "yes" : "no"; }; };
+    auto number = [](int (UmengConfigMgr::*f)()) -> Check { return [f](UmengConfigMgr* m) { return std::to_string((m->*f)()); }; };
+    struct Case {
+        const char* member;
+        int ownVersion;   // 30 keeps the remote version code (20) from overruling the switches
+        Check check;
+        std::string given, leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"ad_enable", 30, flag(&UmengConfigMgr::isADEnabled), "yes", "no"},
+        {"ad_enable", 10, flag(&UmengConfigMgr::isHaveVideoChannel), "yes", "no"},
+        {"follow_enable", 30, flag(&UmengConfigMgr::isFollowEnabled), "yes", "no"},
+        {"can_update", 10, flag(&UmengConfigMgr::isCanShowOfficialDown), "yes", "no"},
+        {"must_up", 10, flag(&UmengConfigMgr::isMustUp), "yes", "no"},
+        {"show_gift", 10, flag(&UmengConfigMgr::isShowGift), "yes", "no"},
+        {"version_code", 10, number(&UmengConfigMgr::getVersionCode), "20", "0"},
+        {"video_yezi_state", 10, number(&UmengConfigMgr::videoYeziState), "0", "1"},
+        {"video_midie_state", 10, number(&UmengConfigMgr::videoMidieState), "0", "1"},
+        {"up_url", 10, [](UmengConfigMgr* m) { return m->getUpUrl(); }, "http://up.example/a.apk", ""},
+        {"up_des_en", 10, [](UmengConfigMgr* m) { return m->getUpDes(); }, "New", ""},
+    };
+    const std::map<std::string, std::string> every = {
+        {"ad_enable", "1"},      {"follow_enable", "1"},    {"can_update", "1"},
+        {"must_up", "1"},        {"show_gift", "1"},        {"version_code", "20"},
+        {"video_yezi_state", "0"}, {"video_midie_state", "0"}, {"up_url", "http://up.example/a.apk"},
+        {"up_des_en", "New"},    {"video_enable", "1"},
+    };
+    auto object = [&](const char* leaveOut) {
+        std::string text = "{";
+        for (const auto& [key, value] : every)
+            if (key != leaveOut) text += (text.size() > 1 ? ",\"" : "\"") + key + "\":\"" + value + "\"";
+        return text + "}";
+    };
+    eng::Device::setLanguage(eng::LanguageType::English);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        for (bool leftOut : {false, true}) {
+            resetSingletons();
+            java->forgetAll();
+            ownVersionCode(c.ownVersion);
+            remoteSwitches(object(leftOut ? c.member : ""));
+            EXPECT_EQ(c.check(UmengConfigMgr::getInstance()), leftOut ? c.leftOut : c.given) << object(leftOut ? c.member : "");
+        }
+    }
+    eng::Device::setLanguage(std::nullopt);
 }

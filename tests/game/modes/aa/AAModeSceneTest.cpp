@@ -122,28 +122,35 @@ TEST_F(AAModeSceneTest, ATapDashesPinsAndBringsTheNextHero) {
 }
 
 TEST_F(AAModeSceneTest, DashingOntoAPinnedHeroEndsTheRunWithoutOffer) {
-    AAModeScene* game = startAA(2);
-    ASSERT_NE(game, nullptr);
-    runTo(0.35);
-    tapAt(game->m_centres[0]);     // lands at 0.45; its arm is back under the centre at 5.05
-    runTo(4.96);
-    ASSERT_EQ(game->m_score, 1);
-    tapAt(game->m_centres[0]);
-    runTo(5.2);
-    EXPECT_TRUE(game->m_gameOver);
-    EXPECT_EQ(audio()->countEffect("crash.mp3"), 1);
-    // Everything stands: the pinned arm no longer turns, no successor comes.
-    const float arm = game->m_pinned[0]->getParent()->getRotation();
-    runTo(5.9);
-    EXPECT_FLOAT_EQ(game->m_pinned[0]->getParent()->getRotation(), arm);
-    EXPECT_EQ(game->m_score, 1);
-    GameOverLayer* result = resultScreen(game);
-    ASSERT_NE(result, nullptr);
-    EXPECT_DOUBLE_EQ(result->m_score, 1.0);
-    EXPECT_EQ(countChildren<ResurrectionUI>(game), 0);
-    // Taps do nothing any more.
-    tapAt(game->m_centres[1]);
-    EXPECT_EQ(audio()->countEffect("2.mp3"), 0);
+    // Other modes offer a revive from 10 points on; this one never does.
+    for (int scoreBeforeCrash : {1, 14}) {
+        SCOPED_TRACE(scoreBeforeCrash);
+        m_t = 0.0;
+        AAModeScene* game = startAA(2);
+        ASSERT_NE(game, nullptr);
+        runTo(0.35);
+        tapAt(game->m_centres[0]);     // lands at 0.45; its arm is back under the centre at 5.05
+        runTo(4.96);
+        ASSERT_EQ(game->m_score, 1);
+        game->m_score = scoreBeforeCrash;
+        tapAt(game->m_centres[0]);
+        runTo(5.2);
+        EXPECT_TRUE(game->m_gameOver);
+        EXPECT_EQ(audio()->countEffect("crash.mp3"), 1);
+        // Everything stands: the pinned arm no longer turns, no successor comes.
+        const float arm = game->m_pinned[0]->getParent()->getRotation();
+        runTo(5.9);
+        EXPECT_FLOAT_EQ(game->m_pinned[0]->getParent()->getRotation(), arm);
+        EXPECT_EQ(game->m_score, scoreBeforeCrash);
+        GameOverLayer* result = resultScreen(game);
+        ASSERT_NE(result, nullptr);
+        EXPECT_DOUBLE_EQ(result->m_score, scoreBeforeCrash);
+        EXPECT_EQ(countChildren<ResurrectionUI>(game), 0);
+        // Taps do nothing any more.
+        tapAt(game->m_centres[1]);
+        EXPECT_EQ(audio()->countEffect("2.mp3"), 0);
+        audio()->clear();
+    }
 }
 
 TEST_F(AAModeSceneTest, OnlyPinnedHeroesCollectCoins) {
