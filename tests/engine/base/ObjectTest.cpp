@@ -28,6 +28,37 @@ TEST(ObjectTest, UnownedObjectDiesAtDrainOwnedOneStays) {
     EXPECT_EQ(deaths, 2);
 }
 
+// Holds the next of a chain and, when it dies, hands the pool a fresh object,
+// as a node does that builds a farewell effect from its destructor.
+struct Holder : eng::Object {
+    Holder(int* deaths, int farewells) : deaths(deaths), farewells(farewells) {}
+    ~Holder() override {
+        ++*deaths;
+        next.reset();
+        for (int i = 0; i < farewells; ++i) (new Holder(deaths, 0))->autorelease();
+    }
+    int* deaths;
+    int farewells;
+    eng::Ref<Holder> next;
+};
+
+TEST(ObjectTest, DrainReleasesWhatDestructorsReleaseAndAutorelease) {
+    int deaths = 0;
+    eng::ReleasePool* pool = eng::ReleasePool::getInstance();
+    // A chain of five in the pool, each also held by the one before it, each
+    // leaving three new objects to the pool as it dies.
+    Holder* head = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        auto* link = new Holder(&deaths, 3);
+        link->next = head;
+        link->autorelease();
+        head = link;
+    }
+    pool->drain();
+    EXPECT_EQ(deaths, 5 + 5 * 3);
+    EXPECT_EQ(pool->size(), 0u);
+}
+
 TEST(ObjectTest, MakeObjectYieldsNullWhenInitFails) {
     auto* ok = eng::makeObject<Probe>([](Probe* p) { return p->init(); });
     auto* bad = eng::makeObject<Probe>([](Probe*) { return false; });
