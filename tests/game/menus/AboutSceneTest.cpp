@@ -129,7 +129,7 @@ TEST_F(AboutSceneTest, ShareShowsTheWaitingLayerThenShares) {
     LoadingLayer* waiting = findOf<LoadingLayer>(about);
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->getParent(), about);
-    EXPECT_EQ(waiting->getLocalZOrder(), AboutScene::kZWaiting);
+    EXPECT_EQ(waiting->getLocalZOrder(), 10);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_TRUE(m_java->callsTo("shareToWXWithWebpage").empty());
     m_harness->frame();

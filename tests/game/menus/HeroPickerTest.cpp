@@ -95,7 +95,7 @@ TEST_F(HeroPickerTest, DrumFlingSpeedsAndCoasting) {
     m_clock += 8;
     d.drum.touchMoved({340.f, 560.f});
     d.drum.touchEnded({340.f, 560.f});
-    EXPECT_GE(d.drum.getSpeed(), DrumList::kMaxCoastSpeed);
+    EXPECT_GE(d.drum.getSpeed(), 200.f) << "from 200 on a fling does not coast";
     const float y = d.drum.getRows()[0]->getPositionY();
     d.drum.step();
     EXPECT_FLOAT_EQ(d.drum.getRows()[0]->getPositionY(), y);

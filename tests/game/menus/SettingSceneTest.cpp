@@ -149,7 +149,7 @@ TEST_F(SettingSceneTest, LinkRowsWhileTheSwitchIsOn) {
     ShopScene* shop = findOf<ShopScene>(scene);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getParent(), scene);
-    EXPECT_EQ(shop->getLocalZOrder(), SettingScene::kZShop);
+    EXPECT_EQ(shop->getLocalZOrder(), 10) << "the shop row opens the coin screen at z-order 10";
     EXPECT_EQ(audio()->effectsPlayed(), std::vector<std::string>{"click.mp3"});
 }
 

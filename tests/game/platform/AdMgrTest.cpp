@@ -63,7 +63,7 @@ TEST_F(AdMgrTest, TheAppShownLastIsLeftOutForGood) {
     EXPECT_EQ(store()->getStringForKey(AdMgr::kKeyLastShownId, ""), "b");
     EXPECT_EQ(mgr->apps().size(), 1u);
     ASSERT_EQ(dialogs(scene).size(), 1u);
-    EXPECT_EQ(dialogs(scene)[0]->getLocalZOrder(), AdMgr::kDialogZ);
+    EXPECT_EQ(dialogs(scene)[0]->getLocalZOrder(), 10000);
 }
 
 TEST_F(AdMgrTest, OfflineNothingShowsWithoutASceneItWaitsForOne) {

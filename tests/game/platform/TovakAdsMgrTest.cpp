@@ -198,7 +198,7 @@ TEST_F(TovakAdsMgrTest, TheEntranceGoesOnScreensOnlyWithAppsToPromote) {
     TovakAdsMgr::resetInstance();
     ScreenHooks::callShowTovakGameList(scene, eng::Vec2(0.f, 0.f));
     ASSERT_EQ(scene->getChildrenCount(), 1u);
-    EXPECT_EQ(scene->getChildren()[0]->getLocalZOrder(), TovakAdsMgr::kEntranceZ);
+    EXPECT_EQ(scene->getChildren()[0]->getLocalZOrder(), 100);
 
     java->answer(javaclass::kPackageUtil, "versionCode", "()I", eng::JavaValue(int32_t(100000)));   // ads off
     UmengConfigMgr::resetInstance();
