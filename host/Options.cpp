@@ -215,6 +215,11 @@ std::string Options::findDemoScript(const std::string& exePath) {
 
 void Options::resolve(const EnvFn& getenv, const std::string& exePath) {
     if (dataDir.empty()) dataDir = defaultDataDir(getenv);
+    // The engine looks relative names up under the assets folder, so a
+    // relative data folder would lose the save file: resolve it here.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dataDir, ec);
+    if (!ec) dataDir = absolute.lexically_normal().string();
     if (assetDir.empty()) assetDir = findAssetDir(exePath);
     if (javaJar.empty() && java == "jvm") javaJar = findBundled(exePath, "brisko-java.jar", false);
 }

@@ -1,9 +1,14 @@
 #include "host/Session.h"
 
+#include <fcntl.h>
 #include <json/json.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -101,6 +106,7 @@ Session::Session(Options options, bool headless) : m_options(std::move(options))
 
 Session::~Session() {
     shutDown();
+    if (m_folderLock >= 0) ::close(m_folderLock);   // also releases the lock
 }
 
 DesktopJavaConfig Session::javaConfig() const {
@@ -132,6 +138,23 @@ bool Session::start(std::string& error) {
     if (ec) {
         error = "cannot create the data folder " + m_options.dataDir + ": " + ec.message();
         return false;
+    }
+    // Two games on one folder would overwrite each other's save file and
+    // store. The lock goes with the process, however it ends.
+    if (m_folderLock < 0) {
+        const std::string lockPath = (data / "brisko.lock").string();
+        m_folderLock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_folderLock < 0) {
+            error = "cannot lock the data folder " + m_options.dataDir + ": " + std::strerror(errno);
+            return false;
+        }
+        if (::flock(m_folderLock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_folderLock);
+            m_folderLock = -1;
+            error = "the data folder " + m_options.dataDir +
+                    " is in use by another running game; one game per data folder (pass another --data-dir)";
+            return false;
+        }
     }
     if (m_options.assetDir.empty() || !fs::is_directory(m_options.assetDir, ec)) {
         error = m_options.assetDir.empty() ? "no assets folder found; pass --assets DIR"

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<MatchService> m_matchService;
     std::unique_ptr<LeaderboardService> m_leaderboardService;
     std::string m_pendingOnline;
+    int m_folderLock = -1;   // held for the session: one game per data folder
     bool m_background = false;
     bool m_started = false;
     bool m_shutDown = false;

@@ -1,5 +1,7 @@
 // Plays scripts through the real brisko program, headless, and checks what a
 // run leaves behind: the Java log, the stored keys and the screenshots.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "engine/scene/Image.h"
+#include "game/core/EncryptUtil.h"
 #include "host/MatchService.h"
 
 namespace fs = std::filesystem;
@@ -359,6 +362,39 @@ TEST_F(EndToEndTest, DeeplyNestedRemoteParametersLeaveTheGameOnItsDefaults) {
     for (const char* name : {"ad_config", "zfb_redpack", "tovak_ads_list"}) EXPECT_TRUE(asked.count(name)) << name;
     EXPECT_NE(r.output.find("cannot be read"), std::string::npos) << r.output;
     EXPECT_EQ(storeDump("store.json")["E2E_MARK"]["value"].asInt(), 41) << "the game ran on to the script's end";
+}
+
+TEST_F(EndToEndTest, ARelativeDataFolderKeepsTheSaveFileAcrossStarts) {
+    // brisko runs in the test's folder, so "data" is relative to it.
+    const std::vector<std::string> args = {"--headless", "--script", scriptFile("stack-run.brisko").string(),
+                                           "--data-dir", "data", "--seed", "7", "--lang", "en", "--out",
+                                           m_dir.string()};
+    for (int start = 1; start <= 2; ++start) {
+        Result r = brisko(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        Json::Value saved = EncryptUtil::loadJsonFile((m_dir / "data" / "writable" / "dynamic_data").string(), true);
+        EXPECT_EQ(saved["IN_GAME_NUMS_MODEL_100012"].asInt(), start) << "Stack runs counted in the save file";
+    }
+}
+
+TEST_F(EndToEndTest, OneGamePerDataFolder) {
+    // Another game holds the folder's lock, as a running brisko does.
+    fs::create_directories(m_dir / "data");
+    const int held = ::open((m_dir / "data" / "brisko.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Result busy = play("boot.brisko");
+    EXPECT_NE(busy.status, 0);
+    EXPECT_NE(busy.output.find("in use by another running game"), std::string::npos) << busy.output;
+    EXPECT_FALSE(fs::exists(m_dir / "data" / "UserDefault.sqlite")) << "the store is left alone";
+
+    // A game on another folder still starts; once the lock is gone, this one does too.
+    Result other = brisko({"--headless", "--script", scriptFile("boot.brisko").string(), "--data-dir",
+                           (m_dir / "other").string(), "--out", m_dir.string()});
+    EXPECT_EQ(other.status, 0) << other.output;
+    ::close(held);
+    Result again = play("boot.brisko");
+    EXPECT_EQ(again.status, 0) << again.output;
 }
 
 TEST_F(EndToEndTest, StackRunFromTheMenuStoresItsBestScore) {

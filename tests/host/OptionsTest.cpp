@@ -100,6 +100,9 @@ TEST(OptionsTest, DataDirFollowsXdgThenHome) {
     o.dataDir = "/given";
     o.resolve(getenv, "");
     EXPECT_EQ(o.dataDir, "/given") << "an explicit folder wins";
+    o.dataDir = "saves/./one";
+    o.resolve(getenv, "");
+    EXPECT_EQ(o.dataDir, (fs::current_path() / "saves" / "one").string()) << "a relative folder is made absolute";
 }
 
 TEST(OptionsTest, FindsTheBundledAssets) {
