@@ -44,7 +44,9 @@ public:
     struct DownloadInfo {
         std::string package;
         int32_t progress = 0;   // 0 to 100
-        int32_t state = 0;      // as the Java side reports it; kept, not read
+        int32_t state = 0;      // as the Java side reports it; a negative state is a failed download
+        bool failed() const { return state < 0; }
+        bool running() const { return !package.empty() && progress < 100 && !failed(); }
     };
     using ImageHandler = void (TovakAdsMgr::*)(const eng::HttpResponse&);
 

@@ -469,9 +469,14 @@ bool TovakAdsUI::isDownloadFinish(const TovakAdsMgr::AppInfo& app) const {
 }
 
 void TovakAdsUI::clearupDownloadCache() {
+    // Only what a broken earlier download left: a finished package and the
+    // file of a download still running are kept.
     TovakAdsMgr* mgr = TovakAdsMgr::getInstance();
-    for (const TovakAdsMgr::AppInfo& a : m_listApps)
-        if (!mgr->isHadInstallApp(a)) PackageUtil::clearupDownloadCache(a.pkg);
+    for (const TovakAdsMgr::AppInfo& a : m_listApps) {
+        if (mgr->isHadInstallApp(a) || PackageUtil::isExistApk(a.pkg)) continue;
+        if (getDownLoadAppInfo(a).running()) continue;
+        PackageUtil::clearupDownloadCache(a.pkg);
+    }
 }
 
 void TovakAdsUI::updateDownloadInfo(eng::Object*) {
@@ -484,6 +489,15 @@ void TovakAdsUI::updateDownloadInfo(eng::Object*) {
             if (eng::LoadingBar* bar = rowBar(row.get())) bar->setPercent(static_cast<float>(d.progress));
             const int progress = d.progress;
             eng::Ref<eng::Button> held(action);
+            if (d.failed()) {
+                // A failed download may be tried again from its row.
+                if (eng::LoadingBar* bar = rowBar(row.get())) bar->setPercent(0.f);
+                later([held] {
+                    held->setTitleText(kTextDownload);
+                    held->setTouchEnabled(true);
+                });
+                continue;
+            }
             later([held, progress] {
                 held->setTitleText(eng::formatString("%d%%", progress));
                 if (progress < 100) {

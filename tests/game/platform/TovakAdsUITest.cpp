@@ -75,7 +75,7 @@ TEST_F(TovakAdsUITest, TheListOffersOpenInstallOrDownloadPerRow) {
     EXPECT_EQ(m_openPosts, std::vector<std::string>{"open"});
     EXPECT_EQ(ui->getListApps().size(), 4u);
     EXPECT_EQ(rowTitles(ui), (std::vector<std::string>{"打开", "安装", "下载"}));   // no icon, no row
-    EXPECT_EQ(java->countCalls("clearupDownloadCache"), 3u);   // every package not installed
+    EXPECT_EQ(java->countCalls("clearupDownloadCache"), 2u);   // every package neither installed nor downloaded
 
     const auto& rows = ui->getListView()->getItems();
     tapWidget(rowButton(rows[0].get()));
@@ -118,6 +118,36 @@ TEST_F(TovakAdsUITest, DownloadProgressFromTheJavaSideReachesItsRow) {
     EXPECT_FLOAT_EQ(rowBar(row)->getPercent(), 100.f);
     EXPECT_EQ(rowButton(row)->getTitleText(), "安装");
     EXPECT_TRUE(rowButton(row)->isTouchEnabled());
+}
+
+TEST_F(TovakAdsUITest, OpeningTheListKeepsFinishedPackagesAndRunningDownloads) {
+    fourApps();
+    promote({record("2", "com.r2"), record("3", "com.r3"), record("5", "com.r5"), record("6", "com.r6")});
+    for (const char* pkg : {"com.r5", "com.r6"}) cached(pkg);
+    TovakAdsMgr::resetInstance();
+    TovakAdsMgr::getInstance()->setDownloadInfo(40, 0, "com.r3");    // under way
+    TovakAdsMgr::getInstance()->setDownloadInfo(10, -1, "com.r5");   // failed earlier
+    open(TovakAdsMgr::AppInfo(), true);
+    std::vector<std::string> cleared;
+    for (const auto& call : java->callsTo("clearupDownloadCache")) cleared.push_back(std::get<std::string>(call.args[0]));
+    EXPECT_EQ(cleared, (std::vector<std::string>{"com.r5", "com.r6"})) << "com.r2 is downloaded, com.r3 downloading";
+}
+
+TEST_F(TovakAdsUITest, AFailedDownloadCanBePressedAgain) {
+    fourApps();
+    TovakAdsUI* ui = open(TovakAdsMgr::AppInfo(), true);
+    eng::Node* row = ui->getListView()->getItems()[2].get();   // com.r3
+    tapWidget(rowButton(row));
+    TovakAdsMgr::getInstance()->setDownloadInfo(30, 0, "com.r3");
+    harness().frames(2);
+    EXPECT_FALSE(rowButton(row)->isTouchEnabled());
+    TovakAdsMgr::getInstance()->setDownloadInfo(30, -1, "com.r3");
+    harness().frames(2);
+    EXPECT_EQ(rowButton(row)->getTitleText(), "下载");
+    EXPECT_FLOAT_EQ(rowBar(row)->getPercent(), 0.f);
+    ASSERT_TRUE(rowButton(row)->isTouchEnabled());
+    tapWidget(rowButton(row));
+    EXPECT_EQ(java->callsTo("downloadTovakGameApk").size(), 2u);
 }
 
 TEST_F(TovakAdsUITest, ThePopUpOpensTheListOverItselfAndClosesOnNotNow) {
