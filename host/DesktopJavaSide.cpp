@@ -97,8 +97,25 @@ bool answerFromText(const std::string& type, const std::string& text, eng::JavaV
     return true;
 }
 
+// Where a transfer's bytes go; past the limit the transfer is cut off
+// (a short count makes libcurl fail it).
+struct DownloadSink {
+    std::FILE* file = nullptr;
+    int64_t written = 0;
+    int64_t limit = 0;
+    bool tooBig = false;
+};
+
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
+    auto* sink = static_cast<DownloadSink*>(user);
+    const size_t bytes = size * count;
+    if (sink->written + static_cast<int64_t>(bytes) > sink->limit) {
+        sink->tooBig = true;
+        return 0;
+    }
+    const size_t done = std::fwrite(data, 1, bytes, sink->file);
+    sink->written += static_cast<int64_t>(done);
+    return done;
 }
 
 } // namespace
@@ -137,10 +154,7 @@ DesktopJavaSide::DesktopJavaSide(DesktopJavaConfig config, DesktopNatives native
     buildTables();
 }
 
-DesktopJavaSide::~DesktopJavaSide() {
-    m_stopping = true;
-    waitForDownloads();
-}
+DesktopJavaSide::~DesktopJavaSide() { stopDownloads(); }
 
 void DesktopJavaSide::on(const std::string& cls, const std::string& method, const std::string& sig, Handler h) {
     m_static[cls + "." + method + sig] = std::move(h);
@@ -478,7 +492,7 @@ void DesktopJavaSide::startDownload(const std::string& url, const std::string& p
         eng::logWarning("desktop: download refused: package name '%s' cannot name a file", packageName.c_str());
         return;
     }
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    if (!remotetext::isWebAddress(url)) {
         eng::logWarning("desktop: download refused: '%s' is not an http or https address", url.c_str());
         return;
     }
@@ -522,6 +536,7 @@ void DesktopJavaSide::runDownload(std::shared_ptr<Download> d) {
     CURL* curl = curl_easy_init();
     CURLcode rc = CURLE_FAILED_INIT;
     long status = 0;
+    DownloadSink sink{out, 0, std::max<int64_t>(0, m_config.maxDownloadBytes)};
     if (curl) {
         curl_easy_setopt(curl, CURLOPT_URL, d->url.c_str());
         // Remote addresses may only reach the web, also after redirects.
@@ -534,7 +549,10 @@ void DesktopJavaSide::runDownload(std::shared_ptr<Download> d) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        // A declared size over the limit fails before any byte is written.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, m_config.downloadSeconds) * 1000.0));
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         struct Progress {
             DesktopJavaSide* self;
@@ -577,12 +595,28 @@ void DesktopJavaSide::runDownload(std::shared_ptr<Download> d) {
         }
     }
     fs::remove(part, ec);
-    if (rc != CURLE_OK)
+    if (m_stopping) {
+        // The game is going away: nothing more is reported to it.
+        eng::log("desktop: download of '%s' stopped", d->packageName.c_str());
+        d->finished = true;
+        return;
+    }
+    if (sink.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
+        eng::logWarning("desktop: download of '%s' failed: larger than the limit of %lld bytes",
+                        d->packageName.c_str(), static_cast<long long>(sink.limit));
+    else if (rc != CURLE_OK)
         eng::logWarning("desktop: download of '%s' failed: %s", d->packageName.c_str(), curl_easy_strerror(rc));
     else
         eng::logWarning("desktop: download of '%s' failed: HTTP status %ld", d->packageName.c_str(), status);
     report(std::max(0, d->lastProgress), kDownloadFailed);
     d->finished = true;
+}
+
+void DesktopJavaSide::stopDownloads() {
+    // The flag first: a stalled transfer sees it at its next progress call
+    // (libcurl makes one at least every second).
+    m_stopping = true;
+    waitForDownloads();
 }
 
 void DesktopJavaSide::waitForDownloads() {

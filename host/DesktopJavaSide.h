@@ -37,6 +37,10 @@ struct DesktopJavaConfig {
     std::string exitClass = javaclass::kExit;
     std::string sharesDir;        // shared images are copied here
     std::string downloadsDir;     // downloaded packages land here
+    // A promoted game's package is some tens of megabytes; anything far
+    // beyond is no package, and a transfer may not run for ever.
+    int64_t maxDownloadBytes = 256ll << 20;
+    double downloadSeconds = 1800.0;   // the whole transfer, connection included
     std::string writablePath;     // the game's writable folder (relative share images)
     double videoSeconds = 3.0;    // how long a rewarded video "plays"
     std::vector<std::string> installedPackages;   // what counts as installed
@@ -98,8 +102,11 @@ public:
     // The player closes the playing video early: it ends as not completed.
     void closeVideo() override;
     bool hasPendingWork() const { return !m_pending.empty(); }
-    // Blocks until every download has finished (tests, shut-down).
+    // Blocks until every download has finished (tests).
     void waitForDownloads() override;
+    // Shut-down: aborts every transfer (their partial files are removed,
+    // nothing is reported to the game) and joins the workers.
+    void stopDownloads() override;
 
     static constexpr int64_t kAppPlatformHandle = 1;
 

@@ -22,6 +22,9 @@ public:
     virtual void tick(double dt) = 0;
     // Blocks until every download has finished.
     virtual void waitForDownloads() = 0;
+    // Shut-down: aborts the transfers still running and removes their
+    // partial files, then joins. A side that cannot abort waits.
+    virtual void stopDownloads() { waitForDownloads(); }
 
     // The rewarded video the host shows over the game while it plays: the
     // seconds it has left (negative when unknown), and the player closing it

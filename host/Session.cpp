@@ -126,6 +126,12 @@ DesktopJavaConfig Session::javaConfig() const {
     c.versionName = s->getString("desktop.version_name", c.versionName);
     c.packageName = s->getString("desktop.package_name", c.packageName);
     c.networkConnected = s->getBool("desktop.network", c.networkConnected);
+    const double maxMegabytes = s->getDouble("desktop.download_max_mb", double(c.maxDownloadBytes >> 20));
+    if (maxMegabytes > 0.0 && maxMegabytes <= 65536.0) c.maxDownloadBytes = static_cast<int64_t>(maxMegabytes * 1048576.0);
+    else eng::logWarning("settings: desktop.download_max_mb out of range; using %lld", static_cast<long long>(c.maxDownloadBytes >> 20));
+    const double seconds = s->getDouble("desktop.download_seconds", c.downloadSeconds);
+    if (seconds > 0.0 && seconds <= 86400.0) c.downloadSeconds = seconds;
+    else eng::logWarning("settings: desktop.download_seconds out of range; using %.0f", c.downloadSeconds);
     return c;
 }
 
@@ -306,7 +312,7 @@ void Session::shutDown() {
     m_leaderboardService.reset();
     // Downloads stop before the engine they report to goes away.
     eng::JavaBridge::setJavaSide(nullptr);
-    if (m_java) m_java->waitForDownloads();
+    if (m_java) m_java->stopDownloads();
     m_java.reset();
     director->setOverlay(nullptr);
     director->setRenderer(nullptr);

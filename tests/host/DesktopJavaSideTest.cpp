@@ -1,4 +1,5 @@
 #include "host/DesktopJavaSide.h"
+#include "tests/harness/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,7 +37,7 @@ const std::string kS = "(Ljava/lang/String;)V";
 const std::string kSZ = "(Ljava/lang/String;)Z";
 
 // A one-thread HTTP server on the loopback: "/ok" answers kBodySize bytes,
-// anything else 404.
+// "/unsized" the same without saying how many, anything else 404.
 class TinyHttpServer {
 public:
     static constexpr size_t kBodySize = 300000;
@@ -78,14 +80,16 @@ private:
             }
             std::string head;
             std::string body;
-            if (req.rfind("GET /ok ", 0) == 0) {
+            const bool unsized = req.rfind("GET /unsized ", 0) == 0;
+            if (req.rfind("GET /ok ", 0) == 0 || unsized) {
                 body.assign(kBodySize, 'x');
                 head = "HTTP/1.1 200 OK\r\n";
             } else {
                 body = "missing";
                 head = "HTTP/1.1 404 Not Found\r\n";
             }
-            head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+            if (!unsized) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+            head += "Connection: close\r\n\r\n";
             std::string all = head + body;
             size_t off = 0;
             while (off < all.size()) {
@@ -390,8 +394,11 @@ TEST_F(DesktopJavaSideTest, AVideoClosedEarlyIsNotCompleted) {
 
 TEST_F(DesktopJavaSideTest, DownloadsReallyDownloadButNeverInstall) {
     TinyHttpServer server;
+    // The scheme in any case, as web addresses go.
+    std::string address = server.url("/ok");
+    address.replace(0, 4, "HTTP");
     side().callStatic(kDl, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V",
-                      {server.url("/ok"), std::string("com.tovak.other"), true});
+                      {address, std::string("com.tovak.other"), true});
     side().waitForDownloads();
     fs::path apk = m_root / "downloads" / "com.tovak.other.apk";
     ASSERT_TRUE(fs::is_regular_file(apk));
@@ -443,6 +450,50 @@ TEST_F(DesktopJavaSideTest, FailedAndRefusedDownloads) {
     std::lock_guard<std::mutex> lock(m_progressMutex);
     EXPECT_TRUE(m_progress.empty());
     EXPECT_FALSE(fs::exists(m_root / "escape.apk"));
+}
+
+TEST_F(DesktopJavaSideTest, DownloadsPastTheSizeOrTimeLimitFailAndLeaveNothing) {
+    m_config.maxDownloadBytes = TinyHttpServer::kBodySize / 3;
+    m_config.downloadSeconds = 0.5;
+    TinyHttpServer server;
+    eng::test::LocalHttpServer stalling;
+    stalling.route("/stall", eng::test::LocalHttpServer::Route("200 OK", "", "", true));
+    const struct {
+        const char* pkg;
+        std::string url;
+    } cases[] = {
+        {"com.declared.big", server.url("/ok")},
+        {"com.unsized.big", server.url("/unsized")},
+        {"com.stalled", stalling.url("/stall")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pkg);
+        side().callStatic(kDl, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                          {c.url, std::string(c.pkg), false});
+        side().waitForDownloads();
+        EXPECT_FALSE(fs::exists(m_root / "downloads" / (std::string(c.pkg) + ".apk")));
+        EXPECT_FALSE(fs::exists(m_root / "downloads" / (std::string(c.pkg) + ".apk.part")));
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        ASSERT_FALSE(m_progress.empty());
+        EXPECT_EQ(m_progress.back().pkg, c.pkg);
+        EXPECT_EQ(m_progress.back().state, DesktopJavaSide::kDownloadFailed);
+    }
+}
+
+TEST_F(DesktopJavaSideTest, StoppingAbortsStalledDownloadsAndRemovesTheirFiles) {
+    eng::test::LocalHttpServer stalling;
+    stalling.route("/stall", eng::test::LocalHttpServer::Route("200 OK", "", "", true));
+    for (const char* pkg : {"com.one", "com.two"})
+        side().callStatic(kDl, "downloadTovakGameApk", "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                          {stalling.url("/stall"), std::string(pkg), false});
+    while (stalling.requestsSeen() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto begin = std::chrono::steady_clock::now();
+    side().stopDownloads();
+    // libcurl would wait a minute for a stalled server; the stop is seen within a second or so.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_TRUE(fs::is_empty(m_root / "downloads"));
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    EXPECT_TRUE(m_progress.empty()) << "nothing is reported to a game that is going away";
 }
 
 // ---- Every Java call the game makes is known here --------------------------------
