@@ -1,9 +1,11 @@
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -283,6 +285,30 @@ std::string FileUtils::getWritablePath() const {
     std::string path = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
     if (!isDirectory(path)) createDirectory(path);   // logs when it cannot
     return path;
+}
+
+int FileUtils::removeLeftoverTempFiles(const std::string& fullPath) const {
+    const size_t slash = fullPath.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "./" : fullPath.substr(0, slash + 1);
+    const std::string prefix = fullPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp.";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // Exactly what mkstemp makes of the template: six letters or digits.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool stamped = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            stamped = stamped && std::isalnum(static_cast<unsigned char>(name[i]));
+        if (stamped) leftovers.push_back(dir + name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& path : leftovers)
+        if (::unlink(path.c_str()) == 0) ++removed;
+    if (removed) logWarning("removed %d temporary file(s) of %s left by an earlier write", removed, fullPath.c_str());
+    return removed;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

@@ -48,6 +48,10 @@ public:
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
+    // Removes the temporary files that writes to `fullPath` left behind when
+    // a process died mid-write; answers how many. Call it only while no
+    // write to that file is under way.
+    int removeLeftoverTempFiles(const std::string& fullPath) const;
     bool createDirectory(const std::string& path) const;
 
 private:

@@ -88,6 +88,22 @@ TEST_F(SaveFileTest, FreshInstallWritesTheExactBytes) {
     EXPECT_EQ(again.getInGameNums(100002), 0);
 }
 
+TEST_F(SaveFileTest, TemporaryFilesOfDeadWritesGoAtStart) {
+    DynamicData first;
+    first.init();
+    ASSERT_TRUE(first.setLastMenuModeState(2));
+    // What kills during a write leave behind, and names that only look alike.
+    for (const char* name : {"dynamic_data.tmp.a1B2c3", "dynamic_data.tmp.ZZZZZZ"}) writeFile(path(name), {1, 2, 3});
+    for (const char* name : {"dynamic_data.tmp.short", "other.tmp.a1B2c3"}) writeFile(path(name), {1, 2, 3});
+    DynamicData doc;
+    doc.init();
+    EXPECT_EQ(doc.getLastMenuModeState(), 2);
+    EXPECT_FALSE(std::filesystem::exists(path("dynamic_data.tmp.a1B2c3")));
+    EXPECT_FALSE(std::filesystem::exists(path("dynamic_data.tmp.ZZZZZZ")));
+    EXPECT_TRUE(std::filesystem::exists(path("dynamic_data.tmp.short")));
+    EXPECT_TRUE(std::filesystem::exists(path("other.tmp.a1B2c3")));
+}
+
 TEST_F(SaveFileTest, RoundTripOfTheMenuStyle) {
     {
         DynamicData doc;
