@@ -49,13 +49,43 @@ namespace fs = std::filesystem;
 namespace host {
 namespace {
 
+// The text with every byte that is not part of a well-formed UTF-8
+// sequence replaced by U+FFFD: a damaged stored text still dumps as JSON.
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        const size_t len = c < 0x80                 ? 1
+                           : (c >= 0xC2 && c <= 0xDF) ? 2
+                           : (c >= 0xE0 && c <= 0xEF) ? 3
+                           : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                      : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if (ok && len == 3) ok = !(c == 0xE0 && p[i + 1] < 0xA0) && !(c == 0xED && p[i + 1] >= 0xA0);
+        if (ok && len == 4) ok = !(c == 0xF0 && p[i + 1] < 0x90) && !(c == 0xF4 && p[i + 1] >= 0x90);
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 Json::Value toJson(const eng::Value& v) {
     switch (v.getType()) {
     case eng::Value::Type::Null: return Json::Value();
     case eng::Value::Type::Bool: return Json::Value(v.asBool());
     case eng::Value::Type::Int: return Json::Value(Json::Int64(v.asInt64()));
     case eng::Value::Type::Double: return Json::Value(v.asDouble());
-    case eng::Value::Type::String: return Json::Value(v.asString());
+    case eng::Value::Type::String: return Json::Value(validUtf8(v.asString()));
     case eng::Value::Type::Vector: {
         Json::Value a(Json::arrayValue);
         for (const auto& e : v.asValueVector()) a.append(toJson(e));
@@ -63,7 +93,7 @@ Json::Value toJson(const eng::Value& v) {
     }
     case eng::Value::Type::Map: {
         Json::Value o(Json::objectValue);
-        for (const auto& [k, e] : v.asValueMap()) o[k] = toJson(e);
+        for (const auto& [k, e] : v.asValueMap()) o[validUtf8(k)] = toJson(e);
         return o;
     }
     }
@@ -425,7 +455,7 @@ bool Session::shot(const std::string& path, std::string& error) {
 
 bool Session::dumpStore(const std::string& path, std::string& error) {
     Json::Value root(Json::objectValue);
-    for (const auto& [key, entry] : eng::UserDefault::getInstance()->dump()) root[key] = toJson(entry);
+    for (const auto& [key, entry] : eng::UserDefault::getInstance()->dump()) root[validUtf8(key)] = toJson(entry);
     Json::StreamWriterBuilder b;
     b["indentation"] = "  ";
     b["emitUTF8"] = true;

@@ -397,6 +397,36 @@ TEST_F(EndToEndTest, OneGamePerDataFolder) {
     EXPECT_EQ(again.status, 0) << again.output;
 }
 
+TEST_F(EndToEndTest, DamagedStoredTextsStillDumpAsValidJson) {
+    std::ofstream(m_dir / "damaged.brisko") << "store string DAMAGED ab\xff\xc3(\xed\xa0\x80" "cd\xe4\xb8\xad\n"
+                                            << "store string K\xfe\xc0\xaf ok\n"
+                                            << "dump-store store.json\nquit\n";
+    Result r = brisko({"--headless", "--script", (m_dir / "damaged.brisko").string(), "--data-dir",
+                       (m_dir / "data").string(), "--out", m_dir.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(m_dir / "store.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Well-formed UTF-8 throughout: no stray, overlong or surrogate bytes.
+    auto wellFormed = [](const std::string& t) {
+        const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+        for (size_t i = 0; i < t.size();) {
+            const unsigned c = p[i];
+            size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+            if (!len || i + len > t.size()) return false;
+            for (size_t k = 1; k < len; ++k)
+                if ((p[i + k] & 0xC0) != 0x80) return false;
+            if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] >= 0xA0)) return false;
+            if ((c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] >= 0x90)) return false;
+            i += len;
+        }
+        return true;
+    };
+    EXPECT_TRUE(wellFormed(text)) << text;
+    Json::Value store = storeDump("store.json");
+    EXPECT_EQ(store["DAMAGED"]["value"].asString(), "ab\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFDcd\u4E2D");
+    EXPECT_EQ(store["K\uFFFD\uFFFD\uFFFD"]["value"].asString(), "ok");
+}
+
 TEST_F(EndToEndTest, StackRunFromTheMenuStoresItsBestScore) {
     Result r = play("stack-run.brisko");
     ASSERT_EQ(r.status, 0) << r.output;
