@@ -3,10 +3,15 @@
 #include <climits>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "game/core/EncryptUtil.h"
 
 void BaseDatas::init() {
     const std::string name = getFile();
+    // Writes go through a temporary file; one left by a process that died
+    // mid-write is of no more use. Nothing writes this file before init.
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->removeLeftoverTempFiles(files->getWritablePath() + name);
     if (!EncryptUtil::isFileExistWritablePath(name)) return;
     Json::Value root = EncryptUtil::loadJsonFileFromWritablePath(name, true);
     if (!root.isObject() && !root.isNull()) {
