@@ -513,10 +513,10 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 }
 
 void UserDefault::flush() {
-    // Every set is already committed; this folds the log into the main file.
-    Impl* d = impl();
-    std::lock_guard<std::mutex> lock(d->mutex);
-    if (d->ready()) sqlite3_wal_checkpoint_v2(d->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Every set is already committed and survives the app being killed. The
+    // game flushes inside its frames, so nothing here may wait for the disk:
+    // folding the log into the main file is left to SQLite's own
+    // checkpoints and to closing the store.
 }
 
 ValueMap UserDefault::dump() {

@@ -3,6 +3,10 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +32,20 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
 
 uint32_t getU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A sheet is tens of megabytes touched once: on Linux, ask for large pages
+// so the first touch costs a few faults instead of thousands.
+void adviseLargePages(void* data, size_t size) {
+#ifdef __linux__
+    constexpr uintptr_t kLarge = 2u * 1024u * 1024u;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLarge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 } // namespace
@@ -142,6 +160,8 @@ bool SheetArchive::unpack(const uint8_t* data, size_t size, const Key& key, int&
         error = "archive holds pixels of another size";
         return false;
     }
+    rgba.reserve(expected);
+    adviseLargePages(rgba.data(), expected);
     rgba.resize(expected);
     size_t produced = ZSTD_decompress(rgba.data(), rgba.size(), packed, compressed);
     if (ZSTD_isError(produced) || produced != expected) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -109,14 +111,9 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& fullPath) {
     return texture;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (path.empty()) {
-        logError("SpriteFrameCache: frame list \"%s\" not found", plist.c_str());
-        return false;
-    }
-    if (m_framesByFile.count(path)) return true;
-    ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(path);
+bool SpriteFrameCache::readFrameList(const std::string& plist, const std::string& path, ValueMap& dict,
+                                     std::string& texturePath) const {
+    dict = FileUtils::getInstance()->getValueMapFromFile(path);
     if (dict.empty() || valueAt(dict, "frames").getType() != Value::Type::Map) {
         logError("SpriteFrameCache: \"%s\" is not a frame list", plist.c_str());
         return false;
@@ -128,12 +125,67 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         size_t dot = base.find_last_of('.');
         textureName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
     }
-    std::string texturePath = resolveBeside(path, textureName);
+    texturePath = resolveBeside(path, textureName);
     if (texturePath.empty()) {
         logError("SpriteFrameCache: texture \"%s\" of \"%s\" not found", textureName.c_str(), plist.c_str());
         return false;
     }
-    Texture2D* texture = loadSheetTexture(texturePath);
+    return true;
+}
+
+void SpriteFrameCache::preloadSpriteFramesWithFile(const std::string& plist) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (path.empty() || m_framesByFile.count(path) || m_preloads.count(path) || !m_hasKey) return;
+    Preload preload;
+    if (!readFrameList(plist, path, preload.dict, preload.texturePath)) return;
+    if (TextureCache::getInstance()->getTextureForKey(preload.texturePath)) return;
+    preload.key = m_key;
+    // The worker owns everything it touches: the path, the key and the result.
+    preload.pixels = std::async(std::launch::async, [file = preload.texturePath, key = m_key] {
+        Unpacked out;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!SheetArchive::looksLikeArchive(data.data(), data.size())) return out;   // a plain image: read later
+        out.archive = true;
+        out.ok = SheetArchive::unpack(data.data(), data.size(), key, out.width, out.height, out.rgba, out.error);
+        return out;
+    });
+    m_preloads.emplace(path, std::move(preload));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (path.empty()) {
+        logError("SpriteFrameCache: frame list \"%s\" not found", plist.c_str());
+        return false;
+    }
+    if (m_framesByFile.count(path)) return true;
+    ValueMap dict;
+    std::string texturePath;
+    Texture2D* texture = nullptr;
+    if (auto it = m_preloads.find(path); it != m_preloads.end()) {
+        Preload preload = std::move(it->second);
+        m_preloads.erase(it);
+        dict = std::move(preload.dict);
+        texturePath = std::move(preload.texturePath);
+        Unpacked got = preload.pixels.get();   // long done, unless asked for at once
+        if (got.archive && preload.key == m_key && m_hasKey) {
+            if (!got.ok) {
+                logError("SpriteFrameCache: cannot open texture archive \"%s\": %s", texturePath.c_str(),
+                         got.error.c_str());
+                logError("SpriteFrameCache: no frames added from \"%s\"", plist.c_str());
+                return false;
+            }
+            texture = TextureCache::getInstance()->getTextureForKey(texturePath);
+            if (!texture) {
+                texture = Texture2D::createWithPixels(std::move(got.rgba), got.width, got.height);
+                if (texture) TextureCache::getInstance()->addTexture(texture, texturePath);
+            }
+        }
+    } else if (!readFrameList(plist, path, dict, texturePath)) {
+        return false;
+    }
+    if (!texture) texture = loadSheetTexture(texturePath);
     if (!texture) {
         logError("SpriteFrameCache: no frames added from \"%s\"", plist.c_str());
         return false;
@@ -259,6 +311,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 void SpriteFrameCache::removeSpriteFrames() {
     m_frames.clear();
     m_framesByFile.clear();
+    m_preloads.clear();   // waits for any worker still unpacking
 }
 
 } // namespace eng

@@ -4,9 +4,11 @@
 // or an enciphered texture archive (see SheetArchive) read with the key set
 // here beforehand; a wrong key or a damaged archive adds no frames and says
 // so in the log.
+#include <future>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/base/Value.h"
@@ -29,6 +31,12 @@ public:
     // The texture named by the plist's metadata (relative to the plist), else
     // the plist's name with ".png". False when nothing could be added.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // Reads the frame list now and starts unpacking its texture archive on
+    // a worker thread (with the key set now), so that a later
+    // addSpriteFramesWithFile of the same list finds the pixels ready
+    // instead of unpacking them inside its frame. Adds no frames by itself;
+    // a plain-image sheet is read when it is added, as before.
+    void preloadSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
@@ -47,10 +55,26 @@ public:
     Texture2D* loadSheetTexture(const std::string& fullPath);
 
 private:
+    struct Unpacked {
+        bool archive = false;
+        bool ok = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        std::string error;
+    };
+    struct Preload {
+        ValueMap dict;
+        std::string texturePath;
+        SheetArchive::Key key{};
+        std::future<Unpacked> pixels;
+    };
+    bool readFrameList(const std::string& plist, const std::string& path, ValueMap& dict,
+                       std::string& texturePath) const;
     bool addFrames(const ValueMap& dict, Texture2D* texture, const std::string& plistPath);
 
     std::unordered_map<std::string, Ref<SpriteFrame>> m_frames;
     std::unordered_map<std::string, std::set<std::string>> m_framesByFile;   // full plist path -> names
+    std::unordered_map<std::string, Preload> m_preloads;   // full plist path -> its texture on its way
     SheetArchive::Key m_key{};
     bool m_hasKey = false;
 };

@@ -112,6 +112,11 @@ void AndroidDefault::initData() {
     addChild(word, 0, kTagLoadingLabel);
 
     Platform::getInstance()->umengUpdateOnlineConfig();
+    // Both sheets unpack on worker threads while the first stages wait, so
+    // the stages that add their frames do not stall the animation.
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    frames->preloadSpriteFramesWithFile("Assets.plist");
+    frames->preloadSpriteFramesWithFile("Achievement.plist");
     armNextStage(1, 0.2f);
 
     if (isCN()) {

@@ -225,3 +225,52 @@ TEST_F(MediaTest, RotatedFrameIsTurnedBackWhenDrawn) {
 
 } // namespace
 } // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+TEST_F(SheetTest, PreloadedSheetAddsTheSameFramesAndKeepsTheKeyRules) {
+    packSheet();
+    if (IsSkipped()) return;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    struct Case {
+        const char* what;
+        SheetArchive::Key preloadKey, addKey;
+        bool loads;
+    } cases[] = {
+        {"same key", kKey, kKey, true},
+        {"key changed before adding: unpacked again", kOtherKey, kKey, true},
+        {"wrong key", kOtherKey, kOtherKey, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        cache->setArchiveKey(c.preloadKey);
+        cache->preloadSpriteFramesWithFile("Sheet.plist");
+        EXPECT_EQ(cache->getSpriteFrameCount(), 0u) << "a preload adds no frames";
+        cache->setArchiveKey(c.addKey);
+        ASSERT_EQ(cache->addSpriteFramesWithFile("Sheet.plist"), c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(harness.logContains("wrong key or damaged archive"));
+            continue;
+        }
+        Ref<Node> root(Node::create());
+        Sprite* green = Sprite::createWithSpriteFrameName("green.png");
+        ASSERT_TRUE(green);
+        green->setPosition(Vec2(100, 100));
+        root->addChild(green);
+        auto r = render(root);
+        EXPECT_PIXEL(r, 100, 100, Color4B(0, 255, 0, 255));
+    }
+    // A preload nobody adds is dropped with the frames.
+    cache->setArchiveKey(kKey);
+    cache->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+    cache->preloadSpriteFramesWithFile("Sheet.plist");
+    cache->removeSpriteFrames();
+    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+}
+
+} // namespace
+} // namespace eng::test
