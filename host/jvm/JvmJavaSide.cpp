@@ -76,8 +76,15 @@ jstring JNICALL hostAnswer(JNIEnv* env, jclass, jstring classPath, jstring metho
 }
 
 jboolean JNICALL hostAskToLeave(JNIEnv*, jclass) {
+    std::function<void(std::function<void(bool)>)> ask;
+    withCurrent([&](JvmJavaSide& side) { ask = side.natives().askToLeave; });
     // Headless there is nobody to ask.
-    return JNI_FALSE;
+    if (!ask) return JNI_FALSE;
+    ask([](bool yes) {
+        // The answer comes from the host's input, later; the session may be gone.
+        withCurrent([yes](JvmJavaSide& side) { side.answerExitDialog(yes); });
+    });
+    return JNI_TRUE;
 }
 
 bool bindHostNatives(JNIEnv* env, std::string& error) {
@@ -274,6 +281,8 @@ double JvmJavaSide::videoSecondsLeft() {
 }
 
 void JvmJavaSide::closeVideo() { hostCall(kAdsMgr, "closeVideo", "()V"); }
+
+void JvmJavaSide::answerExitDialog(bool yes) { hostCall(javaclass::kExit, "answered", "(Z)V", {yes}); }
 
 bool JvmJavaSide::hasPendingWork() {
     eng::JavaCallResult r = hostCall(kHostClass, "hasPendingWork", "()Z");

@@ -31,8 +31,8 @@ class JvmJavaSide : public HostJavaSide {
 public:
     // Starts the JVM (once per process), binds the natives and starts a fresh
     // Java session with the config. Null with a one-line reason. Of the
-    // natives only enterBackground, enterForeground and copyText are used:
-    // the Java classes call the game's natives themselves.
+    // natives only enterBackground, enterForeground, copyText and askToLeave
+    // are used: the Java classes call the game's natives themselves.
     static std::shared_ptr<JvmJavaSide> create(const DesktopJavaConfig& config, DesktopNatives natives,
                                                const JvmSettings& settings, std::string& error);
     ~JvmJavaSide() override;   // stops running downloads
@@ -57,6 +57,8 @@ public:
     void closeVideo() override;
     bool hasPendingWork();
 
+    // The player's answer to the host's exit dialog.
+    void answerExitDialog(bool yes);
     // The script's answer for a method; false when none.
     bool scriptedAnswer(const std::string& classPath, const std::string& method, std::string& out);
     const DesktopNatives& natives() const { return m_natives; }

@@ -1,6 +1,6 @@
 // The host's end-to-end scripts played through the real program on both
 // Java sides: the Java classes on the JVM (under -Xcheck:jni) must play them
-// exactly as the desktop stand-in does, Java log and stored keys alike.
+// exactly as the desktop stand-in does: Java log, screenshots and stored keys.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,10 +73,14 @@ TEST_P(JvmEndToEnd, PlaysAsTheDesktopSideDoes) {
     const std::string desktopLog = readText(dir / "desktop" / "java.log");
     EXPECT_FALSE(desktopLog.empty());
     EXPECT_EQ(readText(dir / "jvm" / "java.log"), desktopLog);
-    if (fs::exists(dir / "desktop" / "store.json")) {
-        EXPECT_EQ(readText(dir / "jvm" / "store.json"), readText(dir / "desktop" / "store.json"));
+    // Screenshots (the host's video overlay among them) and store dumps too.
+    for (const auto& e : fs::directory_iterator(dir / "desktop")) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".png" && ext != ".json") continue;
+        EXPECT_TRUE(readText(dir / "jvm" / e.path().filename()) == readText(e.path())) << e.path().filename();
     }
     if (!HasFailure()) fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, JvmEndToEnd, ::testing::Values("fresh-install", "classic-run", "video", "exit"));
+INSTANTIATE_TEST_SUITE_P(Scripts, JvmEndToEnd, ::testing::Values("fresh-install", "classic-run", "video", "video-close",
+                                                                        "exit", "keys"));

@@ -418,3 +418,32 @@ TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
     EXPECT_TRUE(harness().logContains("the exit dialog is answered no"));
     EXPECT_TRUE(harness().logContains("the exit dialog takes yes or no, not 'maybe'; answering yes"));
 }
+
+TEST_F(Jvm, ExitDialogWaitsForThePlayersAnswer) {
+    std::function<void(bool)> answer;
+    m_natives.askToLeave = [&](std::function<void(bool)> a) { answer = std::move(a); };
+    eng::JavaBridge::setJavaSide(nullptr);
+    m_side.reset();
+    std::string error;
+    m_side = host::JvmJavaSide::create(m_config, m_natives, {host::JvmJavaSide::builtJar(), {"-Xcheck:jni"}}, error);
+    ASSERT_TRUE(m_side) << error;
+    m_side->setLogStream(&m_log);
+    eng::JavaBridge::setJavaSide(m_side);
+    auto exits = [&] { return m_log.str().find(R"("native":"nativeExitGame")") != std::string::npos; };
+
+    ExitBridge::exitGame();
+    m_side->tick(0);
+    ASSERT_TRUE(answer) << "the player is asked";
+    answer(false);
+    m_side->tick(1);
+    EXPECT_FALSE(exits());
+    answer = nullptr;
+    ExitBridge::exitGame();
+    m_side->tick(0);
+    ASSERT_TRUE(answer);
+    answer(true);
+    EXPECT_FALSE(exits()) << "never inside the host's input";
+    m_side->tick(0);
+    EXPECT_TRUE(exits());
+    EXPECT_TRUE(harness().logContains("desktop: the player answered no to leaving"));
+}
