@@ -166,6 +166,12 @@ bool Window::pumpEvents(Session& session) {
     return !m_closed;
 }
 
+namespace {
+
+bool videoShows(const Session& session) { return session.overlay() && session.overlay()->isShowingVideo(); }
+
+} // namespace
+
 void Window::handle(const SDL_Event& e, Session& session) {
     switch (e.type) {
     case SDL_QUIT:
@@ -183,12 +189,14 @@ void Window::handle(const SDL_Event& e, Session& session) {
             m_fingers.clear();
             session.enterBackground();
             break;
+        // Back to the window while a video plays is back to the video: the
+        // game returns when the video ends.
         case SDL_WINDOWEVENT_RESTORED:
             m_minimized = false;
-            session.enterForeground();
+            if (!videoShows(session)) session.enterForeground();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!m_minimized) session.enterForeground();
+            if (!m_minimized && !videoShows(session)) session.enterForeground();
             break;
         default: break;
         }

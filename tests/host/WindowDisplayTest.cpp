@@ -352,6 +352,17 @@ TEST_F(WindowDisplayTest, AVideoCoversTheWindowWithItsCountdownUntilClosed) {
     EXPECT_GT(yellow, 500) << "the countdown";
     const eng::Vec2 ground = windowPointOf({100, 200});
     EXPECT_LT(video.brightness(int(ground.x), int(ground.y)), 40) << "the video's dark ground";
+    // Coming back to the window is coming back to the video, not the game.
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(sdlWindow());
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+    EXPECT_TRUE(m_session->isInBackground()) << "the game stays away while the video plays";
+    ASSERT_TRUE(m_session->overlay()->isShowingVideo());
     // The close button, top right, ends it early.
     click(windowPointOf({618, 1074}));
     frames(30);
