@@ -167,6 +167,9 @@ std::shared_ptr<JvmJavaSide> JvmJavaSide::create(const DesktopJavaConfig& config
         "Ljava/lang/String;Z)V",
         {config.sharesDir, config.downloadsDir, config.writablePath, doubleBits(config.videoSeconds), installed,
          config.versionCode, config.versionName, config.packageName, config.networkConnected});
+    if (r.found)
+        r = side->hostCall(kHostClass, "limitDownloads", "(JJ)V",
+                           {config.maxDownloadBytes, doubleBits(config.downloadSeconds)});
     if (!r.found) {
         error = "the Java classes did not take the settings";
         return nullptr;
@@ -175,7 +178,7 @@ std::shared_ptr<JvmJavaSide> JvmJavaSide::create(const DesktopJavaConfig& config
 }
 
 JvmJavaSide::~JvmJavaSide() {
-    hostCall(kDownloads, "stopDownloads", "()V");
+    stopDownloads();
     std::lock_guard<std::mutex> lock(g_currentMutex);
     if (g_current == this) g_current = nullptr;
 }
@@ -264,6 +267,8 @@ bool JvmJavaSide::loadRemoteParameters(const std::string& path) {
 void JvmJavaSide::tick(double dt) { hostCall(kHostClass, "tick", "(J)V", {doubleBits(dt)}); }
 
 void JvmJavaSide::waitForDownloads() { hostCall(kDownloads, "waitForDownloads", "()V"); }
+
+void JvmJavaSide::stopDownloads() { hostCall(kDownloads, "stopDownloads", "()V"); }
 
 bool JvmJavaSide::isVideoPlaying() {
     eng::JavaCallResult r = hostCall(kAdsMgr, "isVideoPlaying", "()Z");

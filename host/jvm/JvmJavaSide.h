@@ -50,6 +50,8 @@ public:
     bool loadRemoteParameters(const std::string& path) override;
     void tick(double dt) override;
     void waitForDownloads() override;
+    // Aborts the Java transfers (nothing more is reported) and joins them.
+    void stopDownloads() override;
     bool isVideoPlaying() override;
     // Seconds until the playing video ends (0 when none plays).
     double videoSecondsLeft() override;

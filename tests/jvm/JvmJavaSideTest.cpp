@@ -8,7 +8,6 @@
 #include <json/json.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -81,6 +80,12 @@ protected:
         m_natives.enterForeground = [this] { m_events.push_back("foreground"); };
         m_natives.copyText = [this](const std::string& t) { m_events.push_back("copy " + t); };
 
+        restart();
+    }
+    // A fresh Java session with the fixture's config and natives.
+    void restart() {
+        eng::JavaBridge::setJavaSide(nullptr);
+        m_side.reset();
         std::string error;
         host::JvmSettings settings{host::JvmJavaSide::builtJar() + ":" + BRISKO_PROBE_JAR, {"-Xcheck:jni"}};
         m_side = host::JvmJavaSide::create(m_config, m_natives, settings, error);
@@ -354,10 +359,9 @@ TEST_F(Jvm, DownloadsKeepToTheLimitsAndStopWhenTheGameQuits) {
     NativeHooks hooks;
     hooks.setDownloadInfo = [&](int, int s, const std::string&) { states.push_back(s); };
     NativeHooks::install(hooks);
-    double seconds = 30.0;
-    int64_t bits;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    ASSERT_TRUE(call("brisko/desktop/Host", "limitDownloads", "(JJ)V", {int64_t(4096), bits}).found);
+    m_config.maxDownloadBytes = 4096;
+    m_config.downloadSeconds = 30.0;
+    restart();
 
     Platform::getInstance()->downloadTovakGameApk(server.url("/big"), "com.tovak.big", true);
     m_side->waitForDownloads();
@@ -371,7 +375,7 @@ TEST_F(Jvm, DownloadsKeepToTheLimitsAndStopWhenTheGameQuits) {
     Platform::getInstance()->downloadTovakGameApk(server.url("/hang"), "com.tovak.slow", true);
     while (server.timesAsked("/hang") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(call(kDl, "stopDownloads", "()V").found);
+    m_side->stopDownloads();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     harness().frame();
     EXPECT_TRUE(states.empty()) << "nothing is reported to a game that is going away";
@@ -422,13 +426,7 @@ TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
 TEST_F(Jvm, ExitDialogWaitsForThePlayersAnswer) {
     std::function<void(bool)> answer;
     m_natives.askToLeave = [&](std::function<void(bool)> a) { answer = std::move(a); };
-    eng::JavaBridge::setJavaSide(nullptr);
-    m_side.reset();
-    std::string error;
-    m_side = host::JvmJavaSide::create(m_config, m_natives, {host::JvmJavaSide::builtJar(), {"-Xcheck:jni"}}, error);
-    ASSERT_TRUE(m_side) << error;
-    m_side->setLogStream(&m_log);
-    eng::JavaBridge::setJavaSide(m_side);
+    restart();
     auto exits = [&] { return m_log.str().find(R"("native":"nativeExitGame")") != std::string::npos; };
 
     ExitBridge::exitGame();
