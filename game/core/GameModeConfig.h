@@ -116,4 +116,7 @@ public:
     // Holiday decoration (22 Dec to 31 Dec and 1 Jan to 23 Feb, whole days).
     static bool isHolidayTime();
     static void addHolidayScene(eng::Node* layer, bool withoutSnow);
+    // How far the decoration's garland reaches down from the top edge while
+    // it is up (0 outside the holidays): what the counters at the top keep clear.
+    static float holidayTopBand();
 };

@@ -7,6 +7,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
@@ -140,6 +142,14 @@ std::string GameModeConfig::getUrlByColorID(const std::string& storeId) {
 bool GameModeConfig::isHolidayTime() {
     SingletonState* s = SingletonState::getInstance();
     return s->isBettwenTime("12-22 00:00:00", "12-31 12:59:59") || s->isBettwenTime("01-01 00:00:00", "02-23 12:59:59");
+}
+
+float GameModeConfig::holidayTopBand() {
+    if (!isHolidayTime()) return 0.f;
+    eng::Texture2D* garland = eng::TextureCache::getInstance()->addImage("xmasTop.png");
+    if (!garland || garland->getContentSize().width <= 0.f) return 0.f;
+    const eng::Size g = garland->getContentSize();
+    return g.height * eng::Director::getInstance()->getVisibleSize().width / g.width;
 }
 
 void GameModeConfig::addHolidayScene(eng::Node* layer, bool withoutSnow) {

@@ -215,10 +215,11 @@ void HelloWorld::initUI() {
 void HelloWorld::addCoins() {
     const Visible v = visible();
     eng::Label* balance = label(eng::formatString("%d", store()->getIntegerForKey(kKeyCoins, 0)), 40.f);
-    // Coin and balance share a line under the top edge, low enough for the
-    // taller of the two to stay whole.
+    // Coin and balance share a line under the top edge (and the holiday
+    // garland), low enough for the taller of the two to stay whole.
     const float textHalf = 0.5f * balance->getContentSize().height;
-    float iconY = v.top - textHalf;
+    const float top = v.top - GameModeConfig::holidayTopBand();
+    float iconY = top - textHalf;
     float iconW = 0.f;
     if (eng::Sprite* icon = sprite("jinbi00_00.png")) {
         const eng::Size is = icon->getContentSize();
@@ -226,7 +227,7 @@ void HelloWorld::addCoins() {
         icon->setScale(0.8f);
         icon->setColor(fg());
         if (eng::Action* spin = state()->addAnimations("jinbi00", 6, true, 0.05f)) icon->runAction(spin);
-        iconY = v.top - std::max(0.5f * is.height, textHalf);
+        iconY = top - std::max(0.5f * is.height, textHalf);
         icon->setPosition(v.right - 0.5f * is.width, iconY);
         addChild(icon, 0);
     }

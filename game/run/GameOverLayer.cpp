@@ -270,14 +270,17 @@ void GameOverLayer::initData(float score) {
         newHigh->runAction(eng::RepeatForever::create(eng::Blink::create(0.5f, 2)));
         if (!cn) newHigh->setScale(0.8f);
         const eng::Size ss = scoreLabel->getContentSize(), ls = newHigh->getContentSize();
-        // The mark hangs past the score's right end: a wide score is shrunk
-        // so that the mark stays on the screen, the score centred.
-        const float overhang = 0.4f * ls.width + 0.5f * ls.width * newHigh->getScaleX();
-        const float room = v.w - 2.f * (overhang + kEdgeMargin);
-        if (ss.width * scoreLabel->getScaleX() > room) scoreLabel->setScale(room / ss.width);
-        newHigh->setPosition(scoreLabel->getPositionX() + ss.width * 0.5f * scoreLabel->getScaleX() + 0.4f * ls.width,
-                             scoreLabel->getPositionY() + ss.height * 0.5f * scoreLabel->getScaleY() -
-                                 ls.height * 0.5f * newHigh->getScaleY());
+        // The mark hangs past the score's top-right corner; where that would
+        // leave the screen it moves left, onto the line above the score.
+        const float scoreRight = scoreLabel->getPositionX() + ss.width * 0.5f * scoreLabel->getScaleX();
+        const float scoreTop = scoreLabel->getPositionY() + ss.height * 0.5f * scoreLabel->getScaleY();
+        const float markHalf = 0.5f * ls.width * newHigh->getScaleX();
+        eng::Vec2 mark(scoreRight + 0.4f * ls.width, scoreTop - ls.height * 0.5f * newHigh->getScaleY());
+        if (mark.x + markHalf > v.right - kEdgeMargin) {
+            mark.x = v.right - kEdgeMargin - markHalf;
+            mark.y = scoreTop + ls.height * 0.5f * newHigh->getScaleY();
+        }
+        newHigh->setPosition(mark);
         addChild(newHigh);
         showCaiPao(this);
         newHigh->setOpacity(0);
@@ -376,14 +379,15 @@ void GameOverLayer::showCoins() {
     // Coin and count share a line under the top edge, low enough for the
     // taller of the two to stay whole.
     const float textHalf = 0.5f * m_coinLabel->getContentSize().height;
-    eng::Vec2 at(v.left, v.top - textHalf);
+    const float top = v.top - GameModeConfig::holidayTopBand();
+    eng::Vec2 at(v.left, top - textHalf);
     float cw = 0.f;
     if (coinSprite) {
         const eng::Size cs = coinSprite->getContentSize();
         cw = cs.width;
         coinSprite->setColor(fg());
         coinSprite->setScale(0.65f);
-        at = eng::Vec2(v.left + cs.width * 0.3f, v.top - std::max(cs.height * 0.5f, textHalf + 1.f));
+        at = eng::Vec2(v.left + cs.width * 0.3f, top - std::max(cs.height * 0.5f, textHalf + 1.f));
         coinSprite->setPosition(at);
         addChild(coinSprite);
     }

@@ -32,6 +32,7 @@ namespace {
 constexpr float kSlack = 1.f;          // points a box may pass an edge by (rounding of the art)
 constexpr float kMarkSize = 240.f;     // a picture larger than this is art, not a mark
 constexpr float kBesideText = 30.f;    // how near a text a mark sits
+constexpr float kLeading = 0.12f;      // the part of a text's box above (and below) its letters
 constexpr float kFrameWidth = 420.f;   // the largest nine-slice that frames a button's title
 constexpr float kFrameHeight = 160.f;
 
@@ -296,8 +297,14 @@ std::vector<std::string> checkScene(eng::Scene* scene) {
     }
     // Nothing under the holiday decoration.
     for (const eng::Rect& d : walk.decoration) {
-        for (const Seen* t : texts)
-            if (overlaps(t->box, d)) faults.push_back(nameOf(t->node) + " lies under the holiday decoration " + describe(d));
+        for (const Seen* t : texts) {
+            if (inScrolledRow(t->node, visible)) continue;   // a list running on under the edge
+            // A text's box holds the line's leading above and below its letters.
+            const float leading = kLeading * t->box.size.height;
+            const eng::Rect letters(t->box.origin.x, t->box.origin.y + leading, t->box.size.width,
+                                    t->box.size.height - 2.f * leading);
+            if (overlaps(letters, d)) faults.push_back(nameOf(t->node) + " lies under the holiday decoration " + describe(d));
+        }
         for (const Seen* m : marks)
             if (overlaps(m->box, d)) faults.push_back(nameOf(m->node) + " lies under the holiday decoration " + describe(d));
         for (const eng::Ref<eng::Node>& b : walk.buttons)

@@ -471,7 +471,7 @@ std::vector<TourCase> allCases() {
     std::vector<TourCase> cases;
     for (const auto& [group, run] : TourEnv::groups())
         for (bool chinese : {false, true})
-            for (Look look : {Look::FirstRun, Look::Strong}) cases.push_back({group, chinese, look});
+            for (Look look : {Look::FirstRun, Look::Strong, Look::Holiday}) cases.push_back({group, chinese, look});
     return cases;
 }
 
@@ -569,6 +569,39 @@ TEST_F(TourFindings, ChooserHidesTheWrappedRowsAndKeepsTheHintOffTheName) {
                             EXPECT_FALSE(hintBox.intersectsRect(nameBox)) << name->getString() << " " << nameBox.getMinY() << ".." << nameBox.getMaxY() << " hint " << hintBox.getMinY() << ".." << hintBox.getMaxY();
                         }
         EXPECT_GE(names, 1) << "no chosen hero carries its name";
+    }
+}
+
+// A record on the result screen: the blinking NEW mark, the title and its
+// mode icon stay on the screen in both languages, with the garland up.
+TEST_F(TourFindings, ResultScreenMarksStayOnTheScreen) {
+    store()->setIntegerForKey(kKeyRateUsVersion, 150);
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        setUpCase({"findings", chinese, Look::Holiday});
+        BaseGameLayer* game = startClassic();
+        ASSERT_NE(game, nullptr);
+        state()->m_gameCoins = 12;
+        game->doGameOver(chinese ? 235.5f : 135.5f);   // a record each time
+        m_harness->advance(2.0);
+        closeUnlockPopups();
+        auto* result = dynamic_cast<GameOverLayer*>(m_harness->findByTag(BaseGameLayer::kTagResultScreen));
+        ASSERT_NE(result, nullptr);
+        const eng::Rect screen(0.f, 0.f, 680.f, 1136.f);
+        int seen = 0;
+        for (const eng::Ref<eng::Node>& child : result->eng::Node::getChildren()) {
+            const bool mark = dynamic_cast<eng::Label*>(child.get()) || dynamic_cast<eng::Sprite*>(child.get());
+            if (!mark || !child->isVisible() && !dynamic_cast<eng::Label*>(child.get())) continue;
+            const eng::Rect box = child->getNodeToWorldTransform().apply(
+                eng::Rect(0.f, 0.f, child->getContentSize().width, child->getContentSize().height));
+            if (box.size.width >= 680.f) continue;   // backgrounds and bands
+            ++seen;
+            EXPECT_TRUE(box.getMinX() >= -1.f && box.getMaxX() <= 681.f && box.getMinY() >= -1.f && box.getMaxY() <= 1137.f)
+                << (dynamic_cast<eng::Label*>(child.get()) ? dynamic_cast<eng::Label*>(child.get())->getString() : "a picture")
+                << " at " << box.getMinX() << ".." << box.getMaxX() << " x " << box.getMinY() << ".." << box.getMaxY();
+        }
+        EXPECT_GT(seen, 5);
+        EXPECT_TRUE(hasText(result, chinese ? "新纪录！" : "NEW HIGH SCORE!"));
     }
 }
 
