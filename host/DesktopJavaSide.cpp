@@ -4,7 +4,6 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "game/platform/RemoteText.h"
+#include "host/JavaLog.h"
 
 namespace fs = std::filesystem;
 
@@ -36,65 +36,10 @@ std::string compact(const Json::Value& v) {
     return Json::writeString(b, v);
 }
 
-Json::Value toJson(const eng::JavaValue& v, bool redactMaps) {
-    struct Visitor {
-        bool redact;
-        Json::Value operator()(std::monostate) const { return Json::Value(); }
-        Json::Value operator()(bool b) const { return Json::Value(b); }
-        Json::Value operator()(int32_t i) const { return Json::Value(i); }
-        Json::Value operator()(int64_t i) const { return Json::Value(Json::Int64(i)); }
-        Json::Value operator()(const std::string& s) const { return Json::Value(s); }
-        Json::Value operator()(const eng::JavaStringMap& m) const {
-            // Maps carry the ad networks' ids and signatures: the log keeps
-            // which keys came, never their values.
-            Json::Value o(Json::objectValue);
-            for (const auto& [k, val] : m) o[k] = redact ? Json::Value(val.empty() ? "" : "***") : Json::Value(val);
-            return o;
-        }
-        Json::Value operator()(const eng::JavaObject& obj) const {
-            Json::Value o(Json::objectValue);
-            o["object"] = Json::Int64(obj.handle);
-            return o;
-        }
-    };
-    return std::visit(Visitor{redactMaps}, v);
-}
-
 std::string str(const std::vector<eng::JavaValue>& args, size_t i) {
     if (i < args.size())
         if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
     return "";
-}
-
-// Reads a scripted answer by the method's return type; false when the text
-// does not fit it.
-bool answerFromText(const std::string& type, const std::string& text, eng::JavaValue& out) {
-    if (type == "V") {
-        out = std::monostate{};
-        return true;
-    }
-    if (type == "Z") {
-        if (text == "true" || text == "1") out = true;
-        else if (text == "false" || text == "0") out = false;
-        else return false;
-        return true;
-    }
-    if (type == "I" || type == "J" || (type.size() > 1 && type[0] == 'L' && type != "Ljava/lang/String;")) {
-        int64_t v = 0;
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || ptr != text.data() + text.size()) return false;
-        if (type == "I") {
-            if (v < INT32_MIN || v > INT32_MAX) return false;
-            out = int32_t(v);
-        } else if (type == "J") {
-            out = v;
-        } else {
-            out = eng::JavaObject{v};
-        }
-        return true;
-    }
-    out = text;
-    return true;
 }
 
 // Where a transfer's bytes go; past the limit the transfer is cut off
@@ -119,8 +64,6 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user) {
 }
 
 } // namespace
-
-std::string javaValueToJson(const eng::JavaValue& v) { return compact(toJson(v, false)); }
 
 std::string javaReturnType(const std::string& signature) {
     size_t close = signature.find(')');
@@ -338,7 +281,7 @@ eng::JavaCallResult DesktopJavaSide::dispatch(const std::map<std::string, Handle
     }
     if (!scriptedMissing && answer != m_answers.end()) {
         eng::JavaValue v;
-        if (answerFromText(javaReturnType(signature), answer->second, v)) {
+        if (javaAnswerFromText(javaReturnType(signature), answer->second, v)) {
             result.found = true;
             result.value = std::move(v);
         } else {
@@ -347,27 +290,12 @@ eng::JavaCallResult DesktopJavaSide::dispatch(const std::map<std::string, Handle
         }
     }
 
-    Json::Value line(Json::objectValue);
-    line["class"] = classPath;
-    line["method"] = method;
-    line["signature"] = signature;
-    if (object) line["object"] = Json::Int64(object->handle);
-    Json::Value jargs(Json::arrayValue);
-    for (const auto& a : args) jargs.append(toJson(a, true));
-    line["args"] = jargs;
-    line["found"] = result.found;
-    line["answer"] = result.found ? toJson(result.value, false) : Json::Value("not found");
-    writeLog(compact(line));
+    writeLog(javaCallLogLine(classPath, method, signature, object, args, result));
     return result;
 }
 
 void DesktopJavaSide::callNative(const char* name, const std::string& argsJson, const std::function<void()>& call) {
-    Json::Value line(Json::objectValue);
-    line["native"] = name;
-    bool parsed = false;
-    Json::Value args = remotetext::parseJson(argsJson, &parsed);
-    if (parsed) line["args"] = args;
-    writeLog(compact(line));
+    writeLog(javaNativeLogLine(name, argsJson));
     call();
 }
 

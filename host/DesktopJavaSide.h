@@ -166,7 +166,6 @@ private:
 };
 
 // Helpers shared with the tests.
-std::string javaValueToJson(const eng::JavaValue& v);
 // The return type of a JNI signature: "Z", "I", "J", "V", "Ljava/lang/String;", ...
 std::string javaReturnType(const std::string& signature);
 // A file name a download or a package may use: letters, digits, '.', '_'

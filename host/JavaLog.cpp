@@ -4,7 +4,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <sstream>
+
+#include "game/platform/RemoteText.h"
 
 namespace host {
 namespace {
@@ -60,11 +61,9 @@ std::string javaCallLogLine(const std::string& classPath, const std::string& met
 std::string javaNativeLogLine(const std::string& name, const std::string& argsJson) {
     Json::Value line(Json::objectValue);
     line["native"] = name;
-    Json::Value parsed;
-    Json::CharReaderBuilder rb;
-    std::string errs;
-    std::istringstream in(argsJson);
-    if (Json::parseFromStream(rb, in, &parsed, &errs)) line["args"] = parsed;
+    bool parsed = false;
+    Json::Value args = remotetext::parseJson(argsJson, &parsed);
+    if (parsed) line["args"] = args;
     return compact(line);
 }
 
