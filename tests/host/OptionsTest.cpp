@@ -48,10 +48,17 @@ TEST(OptionsTest, ParsesEveryOption) {
     EXPECT_FALSE(o.leaderboardService);
     EXPECT_EQ(o.online, "survive");
 
+    EXPECT_EQ(o.java, "desktop") << "the desktop stand-in unless told otherwise";
+    ASSERT_TRUE(o.parse({"--java", "jvm", "--jvm-option", "-Xcheck:jni", "--jvm-option", "-Xmx64m"}, err)) << err;
+    EXPECT_EQ(o.java, "jvm");
+    EXPECT_EQ(o.jvmOptions, (std::vector<std::string>{"-Xcheck:jni", "-Xmx64m"}));
+
     ASSERT_TRUE(o.parse({"--lang", "en"}, err));
     EXPECT_EQ(o.language, eng::LanguageType::English);
     EXPECT_FALSE(o.headless) << "a second parse starts from the defaults";
     EXPECT_TRUE(o.matchService);
+    EXPECT_EQ(o.java, "desktop");
+    EXPECT_TRUE(o.jvmOptions.empty());
 }
 
 TEST(OptionsTest, BadCommandLines) {
@@ -73,6 +80,8 @@ TEST(OptionsTest, BadCommandLines) {
         {"--match-service", "human"},
         {"--leaderboard-service", "remote"},
         {"--online", "stack"},
+        {"--java", "android"},
+        {"--jvm-option"},
         {"headless"},
     };
     for (const auto& args : bad) {
