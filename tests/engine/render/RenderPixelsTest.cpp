@@ -372,5 +372,40 @@ TEST_F(MediaTest, RadialProgressSweepsClockwiseFromTwelve) {
     EXPECT_PIXEL(r, 70, 70, kBlack);
 }
 
+// A 100x200 screen shown in a 300x200 output: the picture sits in the
+// middle third at its own shape, and nothing drawn past the screen's edges,
+// clipped or not, shows in the black bars beside it.
+TEST_F(MediaTest, AFittedPictureKeepsItsShapeAndLeavesTheBarsBlack) {
+    Ref<Node> root(Node::create());
+    LayerColor* wide = LayerColor::create(kRed, 300, 40);   // spills past both edges
+    wide->setPosition(-100, 20);
+    root->addChild(wide);
+    ClippingNode* clip = ClippingNode::create();
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(-100, 100), Vec2(200, 160), Color4F(1, 1, 1, 1));
+    clip->setStencil(stencil);
+    LayerColor* clipped = LayerColor::create(kGreen, 300, 60);
+    clipped->setPosition(-100, 100);
+    clip->addChild(clipped);
+    root->addChild(clip);
+
+    auto r = SdlOffscreenRenderer::create(300, 200);
+    ASSERT_TRUE(r);
+    r->setViewport(Vec2(0, 0), Size(100, 200), Size(300, 200));
+    r->setPictureSize(Size(100, 200));
+    const Rect area = r->pictureArea();
+    EXPECT_TRUE(area.equals(Rect(100, 0, 100, 200)));
+    r->beginFrame(kBlue);
+    root->visit(*r, AffineTransform::identity());
+    r->endFrame();
+    // Output pixels, top row first: the design point (50, y) is column 150.
+    auto at = [&](int x, int y) { return describe(r->readPixel(x, y)); };
+    EXPECT_EQ(at(150, 190), describe(kBlue)) << "the game's clear colour fills its own screen";
+    EXPECT_EQ(at(150, 160), describe(kRed));
+    EXPECT_EQ(at(150, 70), describe(kGreen));
+    for (int x : {5, 95, 205, 295})
+        for (int y : {40, 70, 160, 190}) EXPECT_EQ(at(x, y), describe(kBlack)) << x << "," << y;
+}
+
 } // namespace
 } // namespace eng::test
