@@ -4,6 +4,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -43,6 +45,16 @@ BaseGameLayer::BaseGameLayer() {
 }
 
 BaseGameLayer::~BaseGameLayer() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+void BaseGameLayer::listenForTouches(bool moves) {
+    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
+    if (moves) {
+        listener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesMoved(t, e); };
+        listener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesEnded(t, e); };
+    }
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
 
 eng::Node* BaseGameLayer::timerNode() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();

@@ -53,6 +53,9 @@ public:
     ~BaseGameLayer() override;
 
     void createPauseBT(float scale);
+    // Hands the layer's touches (all at once, in scene-graph order) to
+    // onTouchesBegan, and with `moves` to onTouchesMoved and onTouchesEnded.
+    void listenForTouches(bool moves = false);
     // Opens the pause menu at the first event of a touch on the button.
     virtual void pauseMenuCallback(eng::Object* sender, TouchEventType type);
     void backFromBackground(eng::Object* sender);

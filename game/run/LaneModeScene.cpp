@@ -59,9 +59,7 @@ void LaneModeScene::setUpField(const std::string& score) {
     m_scoreLabel = makeScoreLabel(score);
     if (m_scoreLabel) addChild(m_scoreLabel, 0);
 
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 
     m_laneCount = LaneGeometry::laneCountFor(SingletonState::getInstance()->m_curDifficulty);
 }

@@ -55,10 +55,8 @@ AAModeScene::~AAModeScene() {
 bool AAModeScene::init() {
     if (!BaseGameLayer::init()) return false;
     GameModeConfig::addHolidayScene(this, true);
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(modekit::background(), 255))) addChild(back, -1);
+    listenForTouches();
+    modekit::addBackground(this);
     initData();
     createPauseBT(0.8f);
     return true;
@@ -323,15 +321,8 @@ void AAModeScene::checkConis() {
     if (!m_coin) return;
     const eng::Rect coinBox = m_coin->getBoundingBox();
     for (const eng::Ref<eng::Node>& pinned : m_pinned) {
-        const eng::Size size = pinned->getBoundingBox().size;
-        const eng::Vec2 at = modekit::worldPosition(pinned.get());
-        const eng::Rect box(at.x - size.width / 2.f, at.y - size.height / 2.f, size.width, size.height);
-        if (!box.intersectsRect(coinBox)) continue;
-        state()->playEffect("COIN.mp3");
-        modekit::coinBurst(this, m_coin->getPosition());
-        m_coin->removeFromParent();
-        m_coin = nullptr;
-        state()->m_gameCoins += 1;
+        if (!modekit::worldBox(pinned.get()).intersectsRect(coinBox)) continue;
+        modekit::collectCoin(this, m_coin);
         return;
     }
 }
@@ -339,12 +330,7 @@ void AAModeScene::checkConis() {
 void AAModeScene::addCoins(const eng::Vec2& position) {
     if (!modekit::isCoinsShown()) return;
     if (eng::arc4random() % 10 < 8) return;
-    if (m_coin) return;
-    eng::Sprite* coin = modekit::coinSprite(0.05f);
-    if (!coin) return;
-    addChild(coin, 0);
-    coin->setPosition(position);
-    m_coin = coin;
+    modekit::addCoin(this, m_coin, position);
 }
 
 // ---- Taps --------------------------------------------------------------------------

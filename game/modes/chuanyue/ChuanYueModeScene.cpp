@@ -91,9 +91,7 @@ void ChuanYueModeScene::initData() {
         addChild(m_scoreLabel, 1);
     }
     m_blocks.clear();
-    auto* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 }
 
 int ChuanYueModeScene::heroNumber(int i) const {

@@ -56,12 +56,8 @@ IntersectModeScene::~IntersectModeScene() {
 bool IntersectModeScene::init() {
     if (!BaseGameLayer::init()) return false;
     GameModeConfig::addHolidayScene(this, true);
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    listener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(modekit::background(), 255))) addChild(back, -1);
+    listenForTouches(true);
+    modekit::addBackground(this);
     initData();
     createPauseBT(0.8f);
     return true;

@@ -54,9 +54,7 @@ JumpModeScene::~JumpModeScene() {
 
 bool JumpModeScene::init(int jumpers, float rotSeconds) {
     if (!BaseGameLayer::init()) return false;
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 
     m_visibleSize = eng::Director::getInstance()->getVisibleSize();
     const float W = m_visibleSize.width, H = m_visibleSize.height;

@@ -60,7 +60,7 @@ LoopModeScene::~LoopModeScene() {
 bool LoopModeScene::init() {
     if (!BaseGameLayer::init()) return false;
     GameModeConfig::addHolidayScene(this, true);
-    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(modekit::background(), 255))) addChild(back, -1);
+    modekit::addBackground(this);
     initData();
     createPauseBT(0.8f);
     return true;
@@ -87,9 +87,7 @@ void LoopModeScene::initData() {
     const int placed = std::min(n, static_cast<int>(m_centres.size()));
     for (int i = 0; i < placed; ++i) initOneScene(m_centres[static_cast<size_t>(i)], m_scale, i);
 
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 }
 
 void LoopModeScene::gameScenePosition(int type) {
@@ -200,15 +198,8 @@ void LoopModeScene::checkConis() {
     if (!m_coin) return;
     const eng::Rect coinBox = m_coin->getBoundingBox();
     for (const eng::Ref<eng::Sprite>& hero : m_heroes) {
-        const eng::Size size = hero->getBoundingBox().size;
-        const eng::Vec2 at = modekit::worldPosition(hero.get());
-        const eng::Rect box(at.x - size.width / 2.f, at.y - size.height / 2.f, size.width, size.height);
-        if (!box.intersectsRect(coinBox)) continue;
-        state()->playEffect("COIN.mp3");
-        modekit::coinBurst(this, m_coin->getPosition());
-        m_coin->removeFromParent();
-        m_coin = nullptr;
-        state()->m_gameCoins += 1;
+        if (!modekit::worldBox(hero.get()).intersectsRect(coinBox)) continue;
+        modekit::collectCoin(this, m_coin);
         return;
     }
 }
@@ -216,12 +207,7 @@ void LoopModeScene::checkConis() {
 void LoopModeScene::addCoins(const eng::Vec2& position) {
     if (!modekit::isCoinsShown()) return;
     if (eng::arc4random() % 10 > 4) return;
-    if (m_coin) return;
-    eng::Sprite* coin = modekit::coinSprite(0.05f);
-    if (!coin) return;
-    addChild(coin, 0);
-    coin->setPosition(position);
-    m_coin = coin;
+    modekit::addCoin(this, m_coin, position);
 }
 
 // ---- Taps --------------------------------------------------------------------------

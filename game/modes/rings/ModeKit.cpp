@@ -7,6 +7,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/core/GameKeys.h"
@@ -105,6 +106,33 @@ eng::Vec2 worldPosition(const eng::Node* node) {
     if (!node) return eng::Vec2();
     const eng::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size size = node->getBoundingBox().size;
+    const eng::Vec2 at = worldPosition(node);
+    return eng::Rect(at.x - size.width / 2.f, at.y - size.height / 2.f, size.width, size.height);
+}
+
+void addBackground(eng::Node* layer) {
+    if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(background(), 255))) layer->addChild(back, -1);
+}
+
+void addCoin(eng::Node* parent, eng::Sprite*& coin, const eng::Vec2& at) {
+    if (coin) return;
+    eng::Sprite* made = coinSprite(0.05f);
+    if (!made) return;
+    parent->addChild(made, 0);
+    made->setPosition(at);
+    coin = made;
+}
+
+void collectCoin(eng::Node* parent, eng::Sprite*& coin) {
+    state()->playEffect("COIN.mp3");
+    coinBurst(parent, coin->getPosition());
+    coin->removeFromParent();
+    coin = nullptr;
+    state()->m_gameCoins += 1;
 }
 
 } // namespace modekit

@@ -61,5 +61,16 @@ eng::Label* scoreLabel(const std::string& font, const std::string& text);
 
 // The node's position in world coordinates.
 eng::Vec2 worldPosition(const eng::Node* node);
+// The node's bounding box moved to its world position (centred on it).
+eng::Rect worldBox(const eng::Node* node);
+
+// The theme's background colour behind everything on `layer` (z -1).
+void addBackground(eng::Node* layer);
+// A new turning coin on `parent` at `at`, unless `coin` is still there (or
+// its frames are missing).
+void addCoin(eng::Node* parent, eng::Sprite*& coin, const eng::Vec2& at);
+// The coin is picked up: the sound, its burst on `parent`, the coin gone and
+// one more coin for the run.
+void collectCoin(eng::Node* parent, eng::Sprite*& coin);
 
 } // namespace modekit

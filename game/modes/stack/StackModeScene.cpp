@@ -45,9 +45,7 @@ eng::LayerColor* StackModeScene::topBlock() const { return m_blocks.empty() ? nu
 
 bool StackModeScene::init(float legSeconds) {
     if (!BaseGameLayer::init()) return false;
-    eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 
     m_visibleSize = eng::Director::getInstance()->getVisibleSize();
     if (eng::LayerColor* back = eng::LayerColor::create(eng::Color4B(state()->m_curColor.bgColor, 255),
