@@ -17,13 +17,19 @@
 #include "engine/ui/Widget.h"
 #include "game/core/BaseLayer.h"
 
+// (With the types a mode scene's own interface names: its scene, touches,
+// labels and sprites.)
 namespace eng {
 class Action;
+class Event;
+class Label;
+class LayerColor;
 class Node;
 class Object;
 class Scale9Sprite;
+class Scene;
 class Sprite;
-class LayerColor;
+class Touch;
 }
 
 class BaseGameLayer : public BaseLayer {

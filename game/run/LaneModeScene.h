@@ -16,15 +16,6 @@
 #include "game/run/BaseGameLayer.h"
 #include "game/run/LaneGeometry.h"
 
-namespace eng {
-class Event;
-class Label;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
-}
-
 class LaneModeScene : public BaseGameLayer {
 public:
     static constexpr int kMaxLanes = LaneGeometry::kMaxLanes;

@@ -13,15 +13,6 @@
 #include "engine/base/Geometry.h"
 #include "game/run/BaseGameLayer.h"
 
-namespace eng {
-class Event;
-class Label;
-class Node;
-class Scene;
-class Sprite;
-class Touch;
-}
-
 class AAModeScene : public BaseGameLayer {
 public:
     static constexpr int kModeId = 100007;

@@ -17,15 +17,6 @@
 #include "game/modes/chuanyue/RoleState.h"
 #include "game/run/BaseGameLayer.h"
 
-namespace eng {
-class Event;
-class Label;
-class Node;
-class Scene;
-class Sprite;
-class Touch;
-}
-
 // Arrays the scene creates and frees and nothing else touches.
 struct _GravityVar {
     std::vector<float> speeds;

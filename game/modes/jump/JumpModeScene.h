@@ -14,12 +14,7 @@
 #include "game/run/BaseGameLayer.h"
 
 namespace eng {
-class Event;
-class Label;
 class Layer;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 class JumpModeScene : public BaseGameLayer {

@@ -13,15 +13,6 @@
 #include "engine/base/Geometry.h"
 #include "game/run/BaseGameLayer.h"
 
-namespace eng {
-class Event;
-class Label;
-class Object;
-class Scene;
-class Sprite;
-class Touch;
-}
-
 class LoopModeScene : public BaseGameLayer {
 public:
     static constexpr int kModeId = 100006;

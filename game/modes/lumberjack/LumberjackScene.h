@@ -13,13 +13,7 @@
 #include "game/run/BaseGameLayer.h"
 
 namespace eng {
-class Event;
-class Label;
 class LoadingBar;
-class Scale9Sprite;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 class LumberjackScene : public BaseGameLayer {

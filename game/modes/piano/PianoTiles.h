@@ -16,13 +16,7 @@
 #include "game/run/BaseGameLayer.h"
 
 namespace eng {
-class Event;
-class Label;
-class Node;
 class ProgressTimer;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 // One tile of the grid; the sprite belongs to the scene graph.

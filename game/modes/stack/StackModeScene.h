@@ -13,14 +13,7 @@
 #include "game/run/BaseGameLayer.h"
 
 namespace eng {
-class Event;
-class Label;
 class Layer;
-class LayerColor;
-class Node;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 class StackModeScene : public BaseGameLayer {

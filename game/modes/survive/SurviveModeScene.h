@@ -21,10 +21,6 @@
 #include "game/run/LaneModeScene.h"
 #include "game/run/LaneSpawner.h"
 
-namespace eng {
-class Node;
-}
-
 class HeroMode;
 
 class SurviveModeScene : public LaneModeScene {
