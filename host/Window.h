@@ -15,7 +15,6 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "engine/events/KeyCode.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
