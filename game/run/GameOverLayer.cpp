@@ -159,13 +159,14 @@ void GameOverLayer::initData(float score) {
     if (eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(GameModeConfig::getGameModeIcon(mode))) {
         icon->setScale(0.9f);
         const eng::Size is = icon->getContentSize();
-        // The icon rides on the title's top-right corner: a long title is
-        // shrunk so that both stay on the screen, the title centred.
-        const float iconReach = (0.2f + 0.5f * icon->getScale()) * is.width + 2.f;
+        // The icon stands just past the title's top-right corner, clear of its
+        // last letter: a long title is shrunk so that both stay on the
+        // screen, the title centred.
+        const float iconReach = icon->getScale() * is.width + 4.f;
         textfit::shrinkToWidth(title, v.w - 2.f * (iconReach + kEdgeMargin));
         const eng::Size ts(title->getContentSize().width * title->getScaleX(), title->getContentSize().height * title->getScaleY());
         icon->setColor(textColour());
-        iconPos = eng::Vec2(title->getPositionX() + ts.width * 0.5f + is.width * 0.2f + 2.f,
+        iconPos = eng::Vec2(title->getPositionX() + ts.width * 0.5f + 0.5f * icon->getScale() * is.width + 4.f,
                             title->getPositionY() + ts.height * 0.5f + 1.f);
         icon->setPosition(iconPos);
         iconHeight = is.height;
@@ -681,10 +682,14 @@ void GameOverLayer::showGift() {
     menu->setPosition(0.f, 0.f);
     addChild(menu, 1);
     eng::Label* caption = label(hundred ? pick("100金币", "coins +100") : pick("6倍金币", "coins x6"), 32.f);
-    caption->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    // The caption stands left of the picture (a coin marked x2), the pair
+    // centred where the picture alone would stand, so neither covers the other.
+    caption->setAnchorPoint(eng::Vec2(1.f, 0.5f));
     const eng::Size os = offer->getContentSize();
-    caption->setPosition(os.width * 0.78f * 0.5f, os.height * 0.5f);
+    constexpr float kCaptionGap = 8.f;
+    caption->setPosition(-kCaptionGap, os.height * 0.5f);
     offer->addChild(caption);
+    offer->setPositionX(offer->getPositionX() + 0.5f * (caption->getContentSize().width + kCaptionGap));
     offer->setColor(textColour());
     offer->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.05f), eng::ScaleTo::create(0.2f, 0.95f))));

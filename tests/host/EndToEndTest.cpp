@@ -764,3 +764,30 @@ TEST_F(EndToEndTest, TheBotAnswersAChatLineAndBadMessagesAreIgnored) {
     EXPECT_NE(r.output.find("match service: the opponent answers"), std::string::npos);
     EXPECT_EQ(storeDump("store.json")["MATCH_LOSE_COUNT"]["value"].asInt(), 1);
 }
+
+// The tour script, once per language and once on a holiday date: every stop
+// draws its own screen (no two shots alike, none blank), so every tap of the
+// tour reached what it opens.
+TEST_F(EndToEndTest, TourScriptDrawsEveryStop) {
+    const std::vector<std::string> stops = {
+        "menu-pages", "menu-more", "settings", "themes", "coins", "leaderboards", "achievements", "menu-wheel",
+        "menu-wheel-difficulty", "menu-pages-difficulty", "chooser", "run", "pause", "result", "lobby"};
+    struct Look {
+        const char* lang;
+        const char* date;
+    };
+    for (Look look : {Look{"en", "2026-06-15T10:00:00"}, Look{"zh", "2026-06-15T10:00:00"}, Look{"en", "2026-12-24T10:00:00"}}) {
+        const std::string folder = std::string(look.lang) + "-" + look.date;
+        SCOPED_TRACE(folder);
+        fs::remove_all(m_dir / "data");
+        Result r = play("tour.brisko", {"--lang", look.lang, "--date", look.date, "--out", (m_dir / folder).string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const std::string shot = folder + "/" + stops[i] + ".png";
+            ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+            EXPECT_GT(colours(shot).size(), 2u) << shot << " is blank";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(sameFile(m_dir / shot, m_dir / folder / (stops[j] + ".png"))) << stops[i] << " shows " << stops[j];
+        }
+    }
+}
