@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <strings.h>
@@ -172,6 +173,11 @@ std::string formatFloat(float f) {
     return buf;
 }
 
+bool isBusy(int rc) {
+    int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool isCorruption(int rc) {
     int primary = rc & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -190,6 +196,11 @@ struct UserDefault::Impl {
     sqlite3_stmt* deleteStmt = nullptr;
     sqlite3_stmt* allStmt = nullptr;
     bool emptyKeyLogged = false;
+    // Another program holding the store's lock: the values set meanwhile
+    // (null for a deletion) wait here and are written once it lets go.
+    std::map<std::string, std::optional<Stored>> pending;
+    bool busy = false;           // the last statement met the other program's lock
+    bool lockReported = false;
 
     ~Impl() { closeDb(); }
 
@@ -227,7 +238,9 @@ struct UserDefault::Impl {
         };
         if (rc != SQLITE_OK) return failed(rc);
         sqlite3_extended_result_codes(db, 0);
-        sqlite3_busy_timeout(db, 2000);
+        // No waiting for another program's lock: a frame must never stall.
+        // What cannot be written now waits in `pending`.
+        sqlite3_busy_timeout(db, 0);
 
         // A damaged file shows here, before anything is written into it.
         sqlite3_stmt* check = nullptr;
@@ -297,6 +310,12 @@ struct UserDefault::Impl {
         std::string why;
         int rc = tryOpen(file, why);
         if (rc == SQLITE_OK) return;
+        if (isBusy(rc)) {
+            // Locked, not broken: the file is left as it is and asked again later.
+            busy = true;
+            reportLock();
+            return;
+        }
         int primary = rc & 0xFF;
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN) {
             logWarning("key-value store %s cannot be used: %s", file.c_str(), why.c_str());
@@ -312,10 +331,18 @@ struct UserDefault::Impl {
         return db != nullptr;
     }
 
+    void reportLock() {
+        if (lockReported) return;
+        lockReported = true;
+        logError("key-value store %s is locked by another program: nothing stored is changed, values set now "
+                 "wait in memory until it lets go", storePath().c_str());
+    }
+
     // Runs one step; a store that turns out damaged mid-run is moved aside
     // and the statement retried once on the fresh store.
     template <class Bind, class Read>
     bool run(sqlite3_stmt* Impl::*which, Bind bind, Read read) {
+        busy = false;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!ready()) return false;
             sqlite3_stmt* stmt = this->*which;
@@ -326,6 +353,11 @@ struct UserDefault::Impl {
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) read(stmt);
             sqlite3_reset(stmt);
             if (rc == SQLITE_DONE) return true;
+            if (isBusy(rc)) {
+                busy = true;
+                reportLock();
+                return false;
+            }
             std::string message = sqlite3_errmsg(db);
             if (attempt == 0 && isCorruption(rc) && path != ":memory:") {
                 logWarning("key-value store %s is damaged: %s", path.c_str(), message.c_str());
@@ -339,6 +371,8 @@ struct UserDefault::Impl {
     }
 
     std::optional<Stored> read(const std::string& key) {
+        auto waiting = pending.find(key);
+        if (waiting != pending.end()) return waiting->second;
         std::optional<Stored> out;
         run(&Impl::getStmt,
             [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT); },
@@ -367,14 +401,62 @@ struct UserDefault::Impl {
         return v;
     }
 
-    void write(const std::string& key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue) {
-        run(&Impl::setStmt,
-            [&](sqlite3_stmt* s) {
-                sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 2, kindName(kind), -1, SQLITE_STATIC);
-                bindValue(s);
-            },
-            [](sqlite3_stmt*) {});
+    static void bindStored(sqlite3_stmt* s, const Stored& v) {
+        sqlite3_bind_text(s, 2, kindName(v.kind), -1, SQLITE_STATIC);
+        switch (v.kind) {
+        case Kind::Bool:
+        case Kind::Int: sqlite3_bind_int64(s, 3, v.i); break;
+        case Kind::Float:
+        case Kind::Double: sqlite3_bind_double(s, 3, v.d); break;
+        case Kind::String: sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+        }
+    }
+
+    // One set (a value) or deletion (none) straight into the store.
+    bool store(const std::string& key, const std::optional<Stored>& value) {
+        auto bindKey = [&](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (value) bindStored(s, *value);
+        };
+        return run(value ? &Impl::setStmt : &Impl::deleteStmt, bindKey, [](sqlite3_stmt*) {});
+    }
+
+    // Writes what waits, in one transaction; true when nothing waits any more.
+    bool writePending() {
+        if (pending.empty()) return true;
+        if (!ready()) return false;
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        for (const auto& [key, value] : pending) {
+            if (!store(key, value)) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        logWarning("key-value store %s is free again; %zu waiting value(s) written", storePath().c_str(), pending.size());
+        pending.clear();
+        lockReported = false;
+        return true;
+    }
+
+    void put(const std::string& key, std::optional<Stored> value) {
+        // Older waiting values go first, so the store never sees them out of order.
+        if (!writePending()) {
+            pending[key] = std::move(value);
+            return;
+        }
+        if (!store(key, value) && busy) pending[key] = std::move(value);
+    }
+
+    // At close: what still waits cannot be kept.
+    void dropPending() {
+        if (writePending()) return;
+        logError("key-value store %s still locked by another program; %zu value(s) of this run are not kept",
+                 storePath().c_str(), pending.size());
+        pending.clear();
     }
 };
 
@@ -393,9 +475,11 @@ UserDefault::Impl* UserDefault::impl() {
 void UserDefault::setStorePath(const std::string& path) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->db || !d->pending.empty()) d->dropPending();
     d->closeDb();
     d->path = path;
     d->emptyKeyLogged = false;
+    d->lockReported = false;
     d->open();
 }
 
@@ -408,6 +492,7 @@ const std::string& UserDefault::getStorePath() const {
 void UserDefault::close() {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->pending.empty()) d->dropPending();
     d->closeDb();
 }
 
@@ -463,37 +548,50 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->write(key, Kind::Bool, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value ? 1 : 0); });
+    Stored v;
+    v.kind = Kind::Bool;
+    v.i = value ? 1 : 0;
+    d->put(key, std::move(v));
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->write(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+    Stored v;
+    v.kind = Kind::Int;
+    v.i = value;
+    d->put(key, std::move(v));
 }
 
 void UserDefault::setFloatForKey(const std::string& key, float value) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->write(key, Kind::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+    Stored v;
+    v.kind = Kind::Float;
+    v.d = value;
+    d->put(key, std::move(v));
 }
 
 void UserDefault::setDoubleForKey(const std::string& key, double value) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->write(key, Kind::Double, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+    Stored v;
+    v.kind = Kind::Double;
+    v.d = value;
+    d->put(key, std::move(v));
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->write(key, Kind::String, [&](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    Stored v;
+    v.kind = Kind::String;
+    v.s = value;
+    d->put(key, std::move(v));
 }
 
 bool UserDefault::hasKey(const std::string& key) {
@@ -507,9 +605,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     Impl* d = impl();
     std::lock_guard<std::mutex> lock(d->mutex);
     if (d->ignoreEmptyKey(key)) return;
-    d->run(&Impl::deleteStmt,
-           [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT); },
-           [](sqlite3_stmt*) {});
+    d->put(key, std::nullopt);
 }
 
 void UserDefault::flush() {
@@ -517,6 +613,10 @@ void UserDefault::flush() {
     // game flushes inside its frames, so nothing here may wait for the disk:
     // folding the log into the main file is left to SQLite's own
     // checkpoints and to closing the store.
+    // Values waiting for another program's lock are tried again here.
+    Impl* d = impl();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->writePending();
 }
 
 ValueMap UserDefault::dump() {
@@ -536,6 +636,18 @@ ValueMap UserDefault::dump() {
                out[std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(s, 0)))] =
                    Value(std::move(entry));
            });
+    for (const auto& [key, value] : d->pending) {
+        if (!value) {
+            out.erase(key);
+            continue;
+        }
+        ValueMap entry;
+        entry["type"] = Value(kindName(value->kind));
+        entry["value"] = value->kind == Kind::Float
+                             ? Value(std::strtod(formatFloat(static_cast<float>(value->d)).c_str(), nullptr))
+                             : asValue(*value);
+        out[key] = Value(std::move(entry));
+    }
     return out;
 }
 

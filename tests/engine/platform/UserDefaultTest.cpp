@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -210,3 +211,65 @@ TEST_F(UserDefaultTest, DefaultStoreLivesInTheWritableDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+// Another program's connection to the same store file.
+struct OtherProgram {
+    explicit OtherProgram(const std::string& file) { sqlite3_open(file.c_str(), &db); }
+    ~OtherProgram() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3* db = nullptr;
+};
+
+} // namespace
+
+TEST_F(UserDefaultTest, AStoreAnotherProgramWritesToKeepsEverySetAndNeverWaits) {
+    ud->setIntegerForKey("saved", 7);
+    LogCapture log;
+    {
+        OtherProgram other(storeFile);
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE; INSERT OR REPLACE INTO entries VALUES ('theirs', 'int', 1)"), SQLITE_OK);
+        const auto begin = std::chrono::steady_clock::now();
+        ud->setIntegerForKey("coins", 250);
+        ud->setStringForKey("name", "brisk");
+        ud->deleteValueForKey("saved");
+        ud->flush();
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500)) << "no wait for the lock";
+        EXPECT_TRUE(log.countContaining("locked by another program") == 1) << "said clearly";
+        // What waits reads back at once.
+        EXPECT_EQ(ud->getIntegerForKey("coins", 0), 250);
+        EXPECT_FALSE(ud->hasKey("saved"));
+        EXPECT_EQ(ud->dump().count("name"), 1u);
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    }
+    ud->setBoolForKey("after", true);   // the lock is gone: everything is written, in order
+    ud->close();
+    ud->setStorePath(storeFile);
+    EXPECT_EQ(ud->getIntegerForKey("coins", 0), 250);
+    EXPECT_EQ(ud->getStringForKey("name", ""), "brisk");
+    EXPECT_FALSE(ud->hasKey("saved"));
+    EXPECT_TRUE(ud->getBoolForKey("after", false));
+    EXPECT_EQ(ud->getIntegerForKey("theirs", 0), 1) << "the other program's write stays";
+}
+
+TEST_F(UserDefaultTest, AStoreLockedAtOpenIsNeitherReplacedNorLost) {
+    ud->setIntegerForKey("saved", 7);
+    ud->close();
+    LogCapture log;
+    {
+        OtherProgram other(storeFile);
+        ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                             "INSERT OR REPLACE INTO entries VALUES ('theirs', 'int', 1); COMMIT"), SQLITE_OK);
+        ud->setStorePath(storeFile);
+        EXPECT_TRUE(log.countContaining("locked by another program") == 1);
+        ud->setIntegerForKey("coins", 250);
+        EXPECT_EQ(ud->getIntegerForKey("coins", 0), 250);
+        EXPECT_TRUE(brokenCopies().empty()) << "a locked store is not moved aside as if damaged";
+    }
+    EXPECT_EQ(ud->getIntegerForKey("saved", 0), 7) << "readable again once the other program lets go";
+    ud->close();
+    ud->setStorePath(storeFile);
+    EXPECT_EQ(ud->getIntegerForKey("saved", 0), 7);
+    EXPECT_EQ(ud->getIntegerForKey("coins", 0), 250);
+}
