@@ -16,9 +16,9 @@ namespace eng {
 
 namespace {
 
-const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-const char* const kSansFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kSansFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // The system fonts the game asks for by name, and the installed face each
 // stands for unless the settings name another: one with Helvetica's

@@ -7,9 +7,12 @@
 // logs an error on the way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,56 @@ TEST_P(AllModesTest, EndsRetriesAndGoesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, AllModesTest, testing::ValuesIn(allCases()), caseName);
+
+// Long random play: game after game in random modes and difficulties, each
+// run ended by random play or left alone, then RETRY or BACK to the main
+// menu at random, for BRISKO_SOAK_SECONDS of game time (the test command
+// runs it under the sanitizers; without the variable it is skipped).
+class SoakTest : public AllModesTest {};
+
+TEST_P(SoakTest, GameAfterGameInEveryMode) {
+    const char* budget = std::getenv("BRISKO_SOAK_SECONDS");
+    if (!budget || std::atof(budget) <= 0.0) GTEST_SKIP() << "set BRISKO_SOAK_SECONDS to soak";
+    const double seconds = std::atof(budget);
+    const std::vector<ModeCase> cases = allCases();
+    std::set<int> modes;
+    int games = 0;
+    eng::Director* director = m_harness->director();
+    const double start = director->getTotalTime();
+    for (int round = 0; director->getTotalTime() - start < seconds; ++round) {
+        // The modes in turn, each at a random difficulty (and variant).
+        std::vector<ModeCase> ofMode;
+        for (const ModeCase& c : cases)
+            if (c.mode == 100001 + round % 14) ofMode.push_back(c);
+        const ModeCase c = ofMode[m_random() % ofMode.size()];
+        SCOPED_TRACE(testing::PrintToString(c));
+        openHeroChooser(c);
+        pressStart();
+        // RETRY keeps the mode for another game now and then; BACK leaves for the next one.
+        for (bool again = true; again;) {
+            playRandomly(c, 2.0 + static_cast<double>(m_random() % 6));
+            if (!resultScreen()) letTheRunEnd(c);
+            else closeUnlockPopups();
+            if (HasFatalFailure()) return;
+            ++games;
+            modes.insert(c.mode);
+            m_harness->advance(1.0);   // the buttons come in
+            again = m_random() % 3 == 0;
+            eng::MenuItem* next = itemUnder(resultScreen(), again ? GameOverLayer::kTagRetry : GameOverLayer::kTagBack);
+            ASSERT_NE(next, nullptr);
+            tapNode(next);
+            m_harness->advance(0.5);
+        }
+        ASSERT_NE(layerOf<HelloWorld>(), nullptr) << "BACK did not reach the main menu";
+    }
+    for (const std::string& line : m_harness->logLines())
+        if (line.rfind("ERROR", 0) == 0) ADD_FAILURE() << line;
+    std::printf("soak: %d games in %zu modes over %.0f s of game time\n", games, modes.size(),
+                director->getTotalTime() - start);
+    EXPECT_GT(games, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, SoakTest, testing::Values(ModeCase{100001, 2, -1, 0}), caseName);
 
 // The table's piano options are the config's lists.
 class AllModesTable : public CoreTestEnv {};
