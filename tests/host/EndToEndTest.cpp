@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/base/ReleasePool.h"
 #include "engine/scene/Image.h"
 #include "game/core/EncryptUtil.h"
 #include "host/MatchService.h"
@@ -46,6 +47,8 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override {
+        // The pictures the checks read were handed to the release pool.
+        eng::ReleasePool::getInstance()->drain();
         if (!HasFailure() && !m_dir.empty()) fs::remove_all(m_dir);
     }
 
