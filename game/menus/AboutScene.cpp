@@ -73,12 +73,7 @@ eng::MenuItemSprite* imageButton(const std::string& frame, int tag, const eng::M
 
 } // namespace
 
-eng::Scene* AboutScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (AboutScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* AboutScene::createScene() { return menukit::sceneWith(create()); }
 
 AboutScene* AboutScene::create() {
     return eng::makeObject<AboutScene>([](AboutScene* a) { return a->init(); });

@@ -73,10 +73,7 @@ const bool g_hookInstalled = [] {
 
 eng::Scene* AndroidDefault::createScene() {
     (void)g_hookInstalled;
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (AndroidDefault* layer = create()) scene->addChild(layer);
-    return scene;
+    return menukit::sceneWith(create());
 }
 
 AndroidDefault* AndroidDefault::create() {

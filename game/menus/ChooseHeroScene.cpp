@@ -50,12 +50,7 @@ void goToMainMenu() {
 
 bool ChooseHeroScene::s_isTovakBoxShown = false;
 
-eng::Scene* ChooseHeroScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (ChooseHeroScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* ChooseHeroScene::createScene() { return menukit::sceneWith(create()); }
 
 ChooseHeroScene* ChooseHeroScene::create() {
     return eng::makeObject<ChooseHeroScene>([](ChooseHeroScene* c) { return c->init(); });

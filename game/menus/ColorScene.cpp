@@ -40,12 +40,7 @@ eng::Label* rowLabel(float size, const eng::Size& box, eng::TextHAlignment align
 
 } // namespace
 
-eng::Scene* ColorScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (ColorScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* ColorScene::createScene() { return menukit::sceneWith(create()); }
 
 ColorScene* ColorScene::create() {
     return eng::makeObject<ColorScene>([](ColorScene* c) { return c->init(); });

@@ -12,14 +12,6 @@
 #include "game/core/tagColorSt.h"
 #include "game/menus/DrumLayer.h"
 
-namespace eng {
-class Event;
-class Node;
-class Object;
-class Scene;
-class Touch;
-}
-
 class ColorScene : public DrumLayer {
 public:
     // Tags on the layer.

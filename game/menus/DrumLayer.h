@@ -10,9 +10,13 @@
 #include "engine/scene/Layer.h"
 #include "game/menus/DrumList.h"
 
+// (With the engine types a drum screen's own interface names.)
 namespace eng {
 class Event;
 class Node;
+class Object;
+class Scene;
+class Sprite;
 class Touch;
 }
 

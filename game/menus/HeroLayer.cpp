@@ -63,12 +63,7 @@ HeroLayer* HeroLayer::create() {
     return eng::makeObject<HeroLayer>([](HeroLayer* h) { return h->init(); });
 }
 
-eng::Scene* HeroLayer::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (HeroLayer* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* HeroLayer::createScene() { return menukit::sceneWith(create()); }
 
 HeroLayer::HeroLayer() {
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyShareReward,

@@ -13,13 +13,7 @@
 #include "game/menus/DrumLayer.h"
 
 namespace eng {
-class Event;
 class Label;
-class Node;
-class Object;
-class Scene;
-class Sprite;
-class Touch;
 }
 
 class HeroLayer : public DrumLayer {

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -22,6 +23,12 @@ eng::Color3B fg() { return SingletonState::getInstance()->m_curColor.fgColor; }
 eng::Color3B bg() { return SingletonState::getInstance()->m_curColor.bgColor; }
 bool isCN() { return SingletonState::getInstance()->isCN(); }
 void playEffect(const std::string& file) { SingletonState::getInstance()->playEffect(file); }
+
+eng::Scene* sceneWith(eng::Node* layer) {
+    eng::Scene* scene = eng::Scene::create();
+    if (scene && layer) scene->addChild(layer);
+    return scene;
+}
 
 void goToMainMenu(const char* screen) {
     if (eng::Scene* menu = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(menu);

@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.h"
 
 namespace eng {
+class Scene;
 class Button;
 class EventListenerTouchOneByOne;
 class Label;
@@ -35,6 +36,9 @@ void playEffect(const std::string& file);
 // A fresh main menu in place of the running scene; when it cannot be built
 // the screen stays, with a log line naming it.
 void goToMainMenu(const char* screen);
+// A new scene holding `layer`, or the scene alone when the layer could not
+// be built.
+eng::Scene* sceneWith(eng::Node* layer);
 
 // A sprite from the sheet frame of that name, else from the image file; null
 // (with one log line) when neither exists.

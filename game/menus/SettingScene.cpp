@@ -51,12 +51,7 @@ void flip(const char* key) { store()->setBoolForKey(key, !store()->getBoolForKey
 
 } // namespace
 
-eng::Scene* SettingScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene)
-        if (SettingScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* SettingScene::createScene() { return menukit::sceneWith(create()); }
 
 SettingScene* SettingScene::create() {
     return eng::makeObject<SettingScene>([](SettingScene* s) { return s->init(); });

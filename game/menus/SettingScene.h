@@ -12,14 +12,6 @@
 #include "engine/base/Geometry.h"
 #include "game/menus/DrumLayer.h"
 
-namespace eng {
-class Event;
-class Node;
-class Object;
-class Scene;
-class Touch;
-}
-
 class SettingScene : public DrumLayer {
 public:
     // Item ids.
