@@ -138,6 +138,42 @@ protected:
         return n;
     }
 
+    // The lane match `matchId` at `lanes` lanes, started as the lobby starts
+    // it; its lane layer.
+    template <class Game>
+    Game* startLaneMatch(int matchId, int lanes, bool playerOne) {
+        state()->m_curDifficulty = lanes;
+        state()->m_isPlayerOne = playerOne;
+        eng::Scene* scene = MatchScenes::createScene(matchId);
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        m_harness->runScene(scene);
+        return findLayer<Game>();
+    }
+    // Past the 3-2-1-GO countdown.
+    void passCountdown() { m_harness->advance(3.3); }
+    template <class Game>
+    static void clearBlocks(Game* game) {
+        for (auto& row : game->m_blockRows) {
+            for (auto& block : row) block->removeFromParent();
+            row.clear();
+        }
+    }
+    template <class Game>
+    static size_t blockCount(Game* game) {
+        size_t n = 0;
+        for (const auto& row : game->m_blockRows) n += row.size();
+        return n;
+    }
+    // A tap at x on a lane's band (at its middle when x < 0).
+    template <class Game>
+    void tapLaneAt(Game* game, int lane, float x) {
+        const eng::Rect band = game->lanes().laneBand(lane);
+        if (x < 0.f) x = band.getMidX();
+        m_harness->touchDown(1, x, band.getMidY());
+        m_harness->touchUp(1, x, band.getMidY());
+    }
+
     static MatchOverLayer* resultOn(eng::Node* scene) {
         return scene ? dynamic_cast<MatchOverLayer*>(scene->getChildByTag(MatchEnding::kTagResult)) : nullptr;
     }

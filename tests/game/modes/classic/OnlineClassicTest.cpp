@@ -15,32 +15,9 @@ class OnlineClassicTest : public OnlineTestEnv {
 protected:
     // A match at `lanes` lanes started as the lobby starts it.
     GameScene* startMatch(int lanes, bool playerOne) {
-        state()->m_curDifficulty = lanes;
-        state()->m_isPlayerOne = playerOne;
-        eng::Scene* scene = MatchScenes::createScene(MatchScenes::kClassicMatch);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        m_harness->runScene(scene);
-        return findLayer<GameScene>();
+        return startLaneMatch<GameScene>(MatchScenes::kClassicMatch, lanes, playerOne);
     }
-    // Past the 3-2-1-GO countdown.
-    void passCountdown() { m_harness->advance(3.3); }
-    static void clearBlocks(GameScene* game) {
-        for (auto& row : game->m_blockRows) {
-            for (auto& block : row) block->removeFromParent();
-            row.clear();
-        }
-    }
-    static size_t blockCount(GameScene* game) {
-        size_t n = 0;
-        for (const auto& row : game->m_blockRows) n += row.size();
-        return n;
-    }
-    void tapLane(GameScene* game, int lane) {
-        const eng::Rect band = game->lanes().laneBand(lane);
-        m_harness->touchDown(1, band.getMidX(), band.getMidY());
-        m_harness->touchUp(1, band.getMidX(), band.getMidY());
-    }
+    void tapLane(GameScene* game, int lane) { tapLaneAt(game, lane, -1.f); }
     static bool jumping(GameScene* game, int lane) {
         return game->m_heroRows[static_cast<size_t>(lane)].back()->getTag() == LaneRules::kTagJumping;
     }

@@ -21,16 +21,8 @@ protected:
 
     // A match at `lanes` lanes started as the lobby starts it.
     SurviveModeScene* startMatch(int lanes, bool playerOne) {
-        state()->m_curDifficulty = lanes;
-        state()->m_isPlayerOne = playerOne;
-        eng::Scene* scene = MatchScenes::createScene(MatchScenes::kSurviveMatch);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        m_harness->runScene(scene);
-        return findLayer<SurviveModeScene>();
+        return startLaneMatch<SurviveModeScene>(MatchScenes::kSurviveMatch, lanes, playerOne);
     }
-    // Past the 3-2-1-GO countdown.
-    void passCountdown() { m_harness->advance(3.3); }
 
     static eng::Sprite* heroOf(SurviveModeScene* game, bool local) {
         for (const auto& hero : game->m_heroes)
@@ -40,22 +32,7 @@ protected:
     }
     static int lineOf(eng::Sprite* hero) { return SurviveModeScene::heroMode(hero)->m_line; }
     static float feet(eng::Sprite* h) { return h->getPositionY() - h->getContentSize().height / 2.f; }
-    static void clearBlocks(SurviveModeScene* game) {
-        for (auto& row : game->m_blockRows) {
-            for (auto& block : row) block->removeFromParent();
-            row.clear();
-        }
-    }
-    static size_t blockCount(SurviveModeScene* game) {
-        size_t n = 0;
-        for (const auto& row : game->m_blockRows) n += row.size();
-        return n;
-    }
-    void tapLane(SurviveModeScene* game, int lane) {
-        const eng::Rect band = game->lanes().laneBand(lane);
-        m_harness->touchDown(1, 400.f, band.getMidY());
-        m_harness->touchUp(1, 400.f, band.getMidY());
-    }
+    void tapLane(SurviveModeScene* game, int lane) { tapLaneAt(game, lane, 400.f); }
     static void addBlockMessage(int lane, float x, float y, float w, float h) {
         post(kNotifyMatchAddBlock, {{"x", std::to_string(x)},
                                     {"y", std::to_string(y)},
