@@ -1,5 +1,7 @@
 #include "game/screens/RateUs.h"
 
+#include <algorithm>
+
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -45,13 +47,16 @@ void RateUs::initData() {
         int tag;
         float y;
     };
+    // The two rows stand a tenth of the half-height apart: their frames are
+    // no taller than that gap leaves, so that they do not overlap.
+    const eng::Size frame(300.f, std::min(100.f, 0.1f * v.cy - 6.f));
     for (const Row& row : {Row{"Rate Us", kTagRate, 0.25f}, Row{"No,Thanks", kTagNoThanks, 0.15f}}) {
         eng::Label* l = fgLabel(CfgMgr::getInstance()->getValue(row.key), isCN() ? 40.f : 49.f);
         auto* item = eng::MenuItemLabel::create(l, [this](eng::Object* sender) { menuCallback(sender); });
         item->setPosition(v.cx, row.y * v.cy);
         menu->addChild(item, 0, row.tag);
-        fitTitle(item, eng::Size(300.f, 100.f));
-        buttonFrame(eng::Size(300.f, 100.f), item->getPosition(), this);
+        fitTitle(item, frame);
+        buttonFrame(frame, item->getPosition(), this);
     }
 }
 

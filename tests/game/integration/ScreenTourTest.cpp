@@ -396,8 +396,11 @@ protected:
         stop("achievements");
         const auto& list = AchievementMgr::getInstance()->getList();
         ASSERT_FALSE(list.empty());
+        // A row's detail, as a tap on the row shows it.
         openMainMenu();
-        scene()->addChild(AchievementDetail::create(list.front(), true), 100);
+        AchievementBoard* board = AchievementBoard::create();
+        scene()->addChild(board, 100);
+        board->refreshDetail(list.front(), true);
         m_harness->advance(1.0);
         stop("achievement-detail");
 
