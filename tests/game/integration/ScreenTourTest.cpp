@@ -608,4 +608,36 @@ TEST_F(TourFindings, ResultScreenMarksStayOnTheScreen) {
     }
 }
 
+// A fresh install's chooser: every price and lock beside a hero on the
+// rows in sight lies whole on the screen, in both languages.
+TEST_F(TourFindings, ChooserShowsEveryPriceAndLockWhole) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        setUpCase({"findings", chinese, Look::FirstRun});
+        store()->setStringForKey(kKeyHeroUnlockedList, "");
+        m_harness->runScene(ChooseHeroScene::createScene());
+        m_harness->advance(1.0);
+        HeroLayer* heroes = find<HeroLayer>();
+        ASSERT_NE(heroes, nullptr);
+        int marks = 0;
+        for (const eng::Ref<eng::Node>& row : heroes->rows()) {
+            if (!row->isVisible()) continue;
+            for (int side : {HeroLayer::kTagHeroA, HeroLayer::kTagHeroB}) {
+                eng::Node* hero = row->getChildByTag(side);
+                if (!hero) continue;
+                for (const eng::Ref<eng::Node>& mark : hero->getChildren()) {
+                    if (!mark->isVisible()) continue;
+                    const eng::Rect box = mark->getNodeToWorldTransform().apply(
+                        eng::Rect(0.f, 0.f, mark->getContentSize().width, mark->getContentSize().height));
+                    ++marks;
+                    EXPECT_TRUE(box.getMinX() >= -1.f && box.getMaxX() <= 681.f)
+                        << (dynamic_cast<eng::Label*>(mark.get()) ? dynamic_cast<eng::Label*>(mark.get())->getString() : "a mark")
+                        << " at " << box.getMinX() << ".." << box.getMaxX();
+                }
+            }
+        }
+        EXPECT_GT(marks, 6) << "the locked heroes show their prices and locks";
+    }
+}
+
 } // namespace
