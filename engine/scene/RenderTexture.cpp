@@ -1,10 +1,13 @@
 #include "engine/scene/RenderTexture.h"
 
 #include <cmath>
+#include <future>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/QuadBuilder.h"
+#include "engine/render/SdlImageCodec.h"
 #include "engine/render/SdlOffscreenRenderer.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
@@ -92,6 +95,45 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     // A picture loaded earlier from this file is stale now; later loads read the new one.
     TextureCache::getInstance()->removeTextureForKey(path);
     return true;
+}
+
+namespace {
+// Saves started by saveToFileInBackground; started and waited for on the engine thread only.
+std::vector<std::future<void>>& pendingSaves() {
+    static auto* saves = new std::vector<std::future<void>>();
+    return *saves;
+}
+} // namespace
+
+bool RenderTexture::saveToFileInBackground(const std::string& fileName, Image::Format format, bool isRGBA) {
+    if (m_drawing) end();
+    if (fileName.empty()) {
+        logError("RenderTexture: no file name to save to");
+        return false;
+    }
+    std::string path = fileName[0] == '/' ? fileName : FileUtils::getInstance()->getWritablePath() + fileName;
+    std::vector<uint8_t> pixels = m_texture ? m_texture->getPixels() : std::vector<uint8_t>();
+    if (pixels.empty()) {
+        logError("RenderTexture: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    // A picture loaded earlier from this file is stale; later loads wait and read the new one.
+    TextureCache::getInstance()->removeTextureForKey(path);
+    pendingSaves().push_back(std::async(std::launch::async, [pixels = std::move(pixels), path, format, isRGBA,
+                                                             w = m_width, h = m_height] {
+        std::vector<uint8_t> bytes;
+        bool encoded = format == Image::Format::JPG ? codec::encodeJpeg(pixels.data(), w, h, 90, bytes)
+                                                    : codec::encodePng(pixels.data(), w, h, isRGBA, bytes);
+        if (!encoded || !FileUtils::getInstance()->writeDataToFile(bytes, path))
+            logError("RenderTexture: cannot save \"%s\"", path.c_str());
+    }));
+    return true;
+}
+
+void RenderTexture::waitForPendingSaves() {
+    std::vector<std::future<void>> saves;
+    saves.swap(pendingSaves());
+    for (auto& save : saves) save.wait();
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) {

@@ -38,6 +38,12 @@ public:
     bool saveToFile(const std::string& fileName, Image::Format format, bool isRGBA = true);
     // Format by extension: ".jpg"/".jpeg" JPEG, otherwise PNG.
     bool saveToFile(const std::string& fileName, bool isRGBA = true);
+    // As saveToFile, but only the picture is taken now: it is encoded and
+    // written on a worker thread, so the frame does not wait for either.
+    // waitForPendingSaves() returns once every file started so is written
+    // (or has failed, with a log line); read such a file only after it.
+    bool saveToFileInBackground(const std::string& fileName, Image::Format format, bool isRGBA = true);
+    static void waitForPendingSaves();
     // A copy of the picture (autoreleased).
     Image* newImage() const;
     Texture2D* getTexture() const { return m_texture.get(); }

@@ -33,6 +33,8 @@ public:
 
     // Screenshots into the writable directory, written when the next frame renders.
     void screenShoot(const std::string& file, eng::Node* node);
+    // Returns once every screenshot taken so far is on disk.
+    void waitForScreenShots();
     void saveSpriteToFile(const std::string& file, eng::Sprite* sprite);
     void mixScreenShoot(const std::string& first, const std::string& second, const std::string& out);
 

@@ -81,9 +81,12 @@ void SingletonState::screenShoot(const std::string& file, eng::Node* node) {
     node->setAnchorPoint(eng::Vec2(0.f, 0.f));
     texture->renderNode(node);
     texture->end();
-    texture->saveToFile(file, eng::Image::Format::JPG, true);
+    // Encoded and written off the frame; readers wait (waitForScreenShots).
+    texture->saveToFileInBackground(file, eng::Image::Format::JPG, true);
     node->setAnchorPoint(anchor);
 }
+
+void SingletonState::waitForScreenShots() { eng::RenderTexture::waitForPendingSaves(); }
 
 void SingletonState::saveSpriteToFile(const std::string& file, eng::Sprite* sprite) {
     if (!sprite) return;
@@ -97,6 +100,7 @@ void SingletonState::saveSpriteToFile(const std::string& file, eng::Sprite* spri
 }
 
 void SingletonState::mixScreenShoot(const std::string& first, const std::string& second, const std::string& out) {
+    waitForScreenShots();   // the shots may still be on their way to disk
     eng::Director* director = eng::Director::getInstance();
     const eng::Size visible = director->getVisibleSize();
     const float w = visible.width, h = visible.height;

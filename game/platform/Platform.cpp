@@ -1,5 +1,7 @@
 #include "game/platform/Platform.h"
 
+#include "game/core/SingletonState.h"
+
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -64,6 +66,8 @@ Platform::~Platform() = default;
 
 void Platform::shareToWeiXin(const std::string& title, const std::string& description, const std::string& link,
                              const std::string& imageFile) {
+    // Screenshots are written off the frame: the picture must be on disk first.
+    SingletonState::getInstance()->waitForScreenShots();
     if (!UmengConfigMgr::getInstance()->isADEnabled()) return;
     JavaBridge::callStaticVoid(javaclass::kHostActivity, "shareToWXWithWebpage",
                                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",

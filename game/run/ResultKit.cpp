@@ -39,6 +39,7 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
 }
 
 eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
+    state()->waitForScreenShots();   // the shots are read back below
     waiting->setVisible(false);
     const Visible v = visible();
     const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
@@ -74,6 +75,7 @@ eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
 }
 
 bool pictureWritten(eng::Node* waiting) {
+    state()->waitForScreenShots();
     const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kShareImage;
     waiting->removeFromParent();
     if (eng::FileUtils::getInstance()->isFileExist(path)) return true;

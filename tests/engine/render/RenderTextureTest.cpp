@@ -20,6 +20,27 @@ Ref<Image> readBack(const std::string& path) {
     return image;
 }
 
+TEST_F(MediaTest, BackgroundSaveKeepsThePictureOfItsMomentAndIsOnDiskAfterTheWait) {
+    Ref<LayerColor> page(LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+    Ref<RenderTexture> rt(RenderTexture::create(32, 32));
+    ASSERT_TRUE(rt);
+    rt->begin();
+    rt->renderNode(page);
+    rt->end();
+    ASSERT_TRUE(rt->saveToFileInBackground("later.png", Image::Format::PNG, true));
+    ASSERT_TRUE(rt->saveToFileInBackground("later.jpg", Image::Format::JPG, true));
+    // Drawn over at once: the files still show the red of the moment they were asked for.
+    page->setColor(Color3B(0, 255, 0));
+    rt->begin();
+    rt->renderNode(page);
+    rt->end();
+    RenderTexture::waitForPendingSaves();
+    std::string dir = FileUtils::getInstance()->getWritablePath();
+    EXPECT_EQ(readBack(dir + "later.png")->getPixel(16, 16), Color4B(255, 0, 0, 255));
+    EXPECT_TRUE(near(readBack(dir + "later.jpg")->getPixel(16, 16), Color4B(255, 0, 0, 255), 24));
+    RenderTexture::waitForPendingSaves();   // nothing pending: returns at once
+}
+
 TEST_F(MediaTest, RenderTextureSavesPngAndJpegIntoTheWritableDirectory) {
     writeSolidPng("white.png", 10, 10, Color4B::WHITE);
     Ref<Node> page(LayerColor::create(Color4B(0, 0, 255, 255), 40, 30));

@@ -216,6 +216,7 @@ TEST_F(CoreMediaTest, ScreenshotsLandInTheWritableDirectory) {
     eng::Scene* scene = m_harness->runningScene();
     const eng::Vec2 anchor = scene->getAnchorPoint();
     state()->screenShoot("screenshoot1.jpg", nullptr);
+    state()->waitForScreenShots();   // written off the frame
     EXPECT_EQ(readBytes(path("screenshoot1.jpg"), 2), std::string("\xFF\xD8", 2));
     EXPECT_EQ(scene->getAnchorPoint(), anchor);
 

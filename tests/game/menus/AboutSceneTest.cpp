@@ -133,6 +133,7 @@ TEST_F(AboutSceneTest, ShareShowsTheWaitingLayerThenShares) {
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_TRUE(m_java->callsTo("shareToWXWithWebpage").empty());
     m_harness->frame();
+    SingletonState::getInstance()->waitForScreenShots();   // written off the frame
     EXPECT_TRUE(std::filesystem::exists(path("Brisko.jpg")));
 
     m_harness->advance(0.8);
