@@ -8,6 +8,9 @@
 //    longest frame on the way (BRISKO_BENCH_FRAMES=1 lists frames > 2 ms);
 //    "peak_MB" the child's peak resident memory. draw:1 draws every frame
 //    into a design-size software surface as a window would.
+//  - SharePicture: on the main menu, the frames of a share: the longest of
+//    those that take the two shots and the one that composes and writes the
+//    picture (wall ms each), then the wait until the picture is on disk.
 //  - ModeRun: peak memory of one run of a mode at its first difficulty:
 //    start-up, then 20 s of the mode with a tap in the middle every 0.4 s.
 // Run by hand: build-rel/bench/startup_bench (headless: SDL_VIDEODRIVER=dummy).
@@ -16,6 +19,7 @@
 #include <cstdlib>
 
 #include "bench/BenchSession.h"
+#include "game/run/ResultKit.h"
 
 namespace {
 
@@ -138,6 +142,55 @@ BENCHMARK(BM_ModeRunPeakMemory)
     ->Apply(modeRuns)
     ->UseManualTime()
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SharePicture(benchmark::State& state) {
+    for (auto _ : state) {
+        double peak = 0;
+        std::vector<double> got = bench::inChild(
+            []() -> std::vector<double> {
+                host::Session session(bench::headlessOptions(bench::freshDataDir("brisko_share_bench")), true);
+                bench::Drawing drawing;
+                if (startToMenu(true, session, drawing).empty()) return {};
+                eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+                HelloWorld* menu = bench::layerOf<HelloWorld>(scene);
+                eng::Node* waiting = eng::Node::create();
+                menu->addChild(waiting, 20);
+                auto t0 = bench::Clock::now();
+                resultkit::takeShots(menu, waiting);
+                session.frame(bench::kFrame);
+                double shots = bench::msSince(t0);
+                for (int f = 0; f < 30; ++f) {
+                    t0 = bench::Clock::now();
+                    session.frame(bench::kFrame);
+                    shots = std::max(shots, bench::msSince(t0));
+                }
+                t0 = bench::Clock::now();
+                resultkit::composePicture(menu, waiting);
+                session.frame(bench::kFrame);
+                const double compose = bench::msSince(t0);
+                for (int f = 0; f < 36; ++f) session.frame(bench::kFrame);
+                t0 = bench::Clock::now();
+                const bool written = resultkit::pictureWritten(waiting);
+                const double wait = bench::msSince(t0);
+                return written ? std::vector<double>{shots, compose, wait} : std::vector<double>{};
+            },
+            peak);
+        if (got.size() != 3) {
+            state.SkipWithError("no share picture was written");
+            return;
+        }
+        state.SetIterationTime(std::max(got[0], got[1]) / 1000.0);
+        state.counters["shots_frame_ms"] = got[0];
+        state.counters["compose_frame_ms"] = got[1];
+        state.counters["wait_ms"] = got[2];
+    }
+}
+BENCHMARK(BM_SharePicture)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return bench::minOf(v); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

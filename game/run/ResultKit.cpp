@@ -34,8 +34,14 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
     screen->setVisible(false);
     state()->screenShoot(kShot1, nullptr);
     screen->setVisible(true);
-    state()->screenShoot(kShot2, nullptr);
     waiting->setVisible(true);
+    // The second shot in the next frame: each shot draws the whole scene,
+    // and one frame need not pay for both.
+    waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.02f), eng::CallFuncN::create([](eng::Node* w) {
+        w->setVisible(false);
+        state()->screenShoot(kShot2, nullptr);
+        w->setVisible(true);
+    })));
 }
 
 eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {

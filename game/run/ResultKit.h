@@ -23,8 +23,8 @@ inline constexpr const char* kShareImage = "Brisko.jpg";
 // game's title, written as kShareImage in the writable folder.
 
 // Drops a picture left by an earlier share (it must not pass for this one)
-// and the cached shots, then shoots the scene without `screen` and with it;
-// `waiting` is in neither shot.
+// and the cached shots, then shoots the scene without `screen` now and with
+// it in the next frame; `waiting` is in neither shot.
 void takeShots(eng::Node* screen, eng::Node* waiting);
 // Lays the shots out on a page on `screen` (z 10), writes the share picture
 // from it and hides the page, which stays; null when no page could be built.
