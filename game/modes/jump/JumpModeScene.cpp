@@ -20,6 +20,7 @@
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/modes/rings/ModeKit.h"
 #include "game/run/RunArt.h"
 
 namespace {
@@ -89,14 +90,8 @@ bool JumpModeScene::init(int jumpers, float rotSeconds) {
         addChild(bottom, 0);
     }
 
-    m_scoreLabel = eng::Label::createWithBMFont("number.fnt", "0");
-    if (!m_scoreLabel) {
-        eng::logWarning("the bitmap font \"number.fnt\" is missing; the score uses the system font");
-        m_scoreLabel = eng::Label::createWithSystemFont("0", "Helvetica-Light", 60);
-    }
+    m_scoreLabel = modekit::scoreLabel("number.fnt", "0", 60.f);
     if (m_scoreLabel) {
-        m_scoreLabel->setAnchorPoint(eng::Vec2(1.f, 1.f));
-        m_scoreLabel->setPosition(eng::Vec2(origin.x + W - 8.f, origin.y + H - 6.f));
         m_scoreLabel->setColor(m_scoreColor);
         addChild(m_scoreLabel, 0);
     }

@@ -87,11 +87,11 @@ eng::Sprite* imageSprite(const std::string& file, const eng::Size& size) {
     return sprite;
 }
 
-eng::Label* scoreLabel(const std::string& font, const std::string& text) {
+eng::Label* scoreLabel(const std::string& font, const std::string& text, float fallbackSize) {
     eng::Label* label = eng::Label::createWithBMFont(font, text);
     if (!label) {
         eng::logWarning("the bitmap font \"%s\" is missing; the score uses the system font", font.c_str());
-        label = eng::Label::createWithSystemFont(text, "Helvetica-Light", 40);
+        label = eng::Label::createWithSystemFont(text, "Helvetica-Light", fallbackSize);
         if (!label) return nullptr;
     }
     eng::Director* d = eng::Director::getInstance();

@@ -56,8 +56,8 @@ eng::Sprite* imageSprite(const std::string& file, const eng::Size& size);
 
 // The score label: the bitmap font (the system font when it is missing),
 // anchor (1, 1), 8 points in from the visible right edge and 6 down from the
-// visible top.
-eng::Label* scoreLabel(const std::string& font, const std::string& text);
+// visible top. The system font's size is `fallbackSize`.
+eng::Label* scoreLabel(const std::string& font, const std::string& text, float fallbackSize = 40.f);
 
 // The node's position in world coordinates.
 eng::Vec2 worldPosition(const eng::Node* node);

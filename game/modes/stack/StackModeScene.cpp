@@ -18,6 +18,7 @@
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
+#include "game/modes/rings/ModeKit.h"
 #include "game/run/RunArt.h"
 
 namespace {
@@ -62,16 +63,8 @@ bool StackModeScene::init(float legSeconds) {
     m_tower = eng::Layer::create();
     addChild(m_tower, 0);
 
-    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
-    m_scoreLabel = eng::Label::createWithBMFont("number.fnt", "0");
-    if (!m_scoreLabel) {
-        eng::logWarning("the bitmap font \"number.fnt\" is missing; the score uses the system font");
-        m_scoreLabel = eng::Label::createWithSystemFont("0", "Helvetica-Light", 60);
-    }
+    m_scoreLabel = modekit::scoreLabel("number.fnt", "0", 60.f);
     if (m_scoreLabel) {
-        m_scoreLabel->setAnchorPoint(eng::Vec2(1.f, 1.f));
-        m_scoreLabel->setPosition(
-            eng::Vec2(origin.x + m_visibleSize.width - 8.f, origin.y + m_visibleSize.height - 6.f));
         m_scoreLabel->setColor(m_scoreColor);
         addChild(m_scoreLabel, 0);
     }
