@@ -60,33 +60,11 @@ bool ColorScene::isOwned(int index) {
 }
 
 void ColorScene::initData() {
-    eng::Director* d = eng::Director::getInstance();
-    m_visibleSize = d->getVisibleSize();
-    const eng::Vec2 o = d->getVisibleOrigin();
-    const float top = o.y + m_visibleSize.height;
-    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1, kTagBackground);
-
-    eng::Label* title = label(CfgMgr::getInstance()->getValue("THEME"), 70.f);
-    title->setPosition(o.x + m_visibleSize.width / 2.f, top - 0.07f * m_visibleSize.height);
-    addChild(title, 2, kTagTitle);
-
+    addScreenFrame("THEME", kTagBackground, kTagTitle);
     initScrollView();
     createModedataList();
-    schedule([this](float dt) { updateGame(dt); }, "ColorScene.updateGame");
-
-    listenTouches(this);
-
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0.f, 0.f);
-    addChild(menu, 0, kTagMenu);
-    if (eng::MenuItemSprite* close = pressItem("cancel.png", [this](eng::Object* s) { menuCallback(s); })) {
-        close->setPosition(o.x + m_visibleSize.width - close->getNormalImage()->getContentSize().width,
-                           top - 0.05f * m_visibleSize.height);
-        menu->addChild(close);
-    } else {
-        eng::logWarning("colour themes: cancel.png is missing; leave with a key");
-    }
-    listenKeys(this);
+    startDrum("ColorScene.updateGame");
+    addCloseButton(kTagMenu, "colour themes", [this](eng::Object* s) { menuCallback(s); });
 
     reSetColor();
 }

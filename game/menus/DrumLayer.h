@@ -4,6 +4,7 @@
 // and hands it the layer's touches in the layer's own space. The screen
 // fills the drum's rows and says what a tap on a row does. The drum's rows
 // live as long as the layer.
+#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -35,4 +36,17 @@ public:
 
     eng::Size m_visibleSize;
     DrumList m_drum;   // holds the rows
+
+protected:
+    // The screen's ground: the visible size, the backdrop in the theme's
+    // background colour (tag `backgroundTag`) and the title, the text of
+    // `titleKey` (tag `titleTag`).
+    void addScreenFrame(const char* titleKey, int backgroundTag, int titleTag);
+    // The drum turning every frame (scheduled as `scheduleKey`) and the
+    // layer's touches handed to it.
+    void startDrum(const char* scheduleKey);
+    // The close button in the top right corner, in a menu tagged `menuTag`,
+    // calling `close`; then the released keys are listened to. `screen`
+    // names the screen in the log line when the button's picture is missing.
+    void addCloseButton(int menuTag, const char* screen, std::function<void(eng::Object*)> close);
 };

@@ -94,32 +94,13 @@ int SettingScene::itemOf(const eng::Node* row) const {
 }
 
 void SettingScene::initData() {
-    eng::Director* d = eng::Director::getInstance();
-    m_visibleSize = d->getVisibleSize();
-    const eng::Vec2 o = d->getVisibleOrigin();
-    const float top = o.y + m_visibleSize.height, right = o.x + m_visibleSize.width;
-    addChild(eng::LayerColor::create(eng::Color4B(bg(), 255)), -1, kTagBackground);
-
-    eng::Label* title = label(CfgMgr::getInstance()->getValue("SETTINGS"), 70.f);
-    title->setPosition(o.x + m_visibleSize.width / 2.f, top - 0.07f * m_visibleSize.height);
-    addChild(title, 2, kTagTitle);
-
+    addScreenFrame("SETTINGS", kTagBackground, kTagTitle);
     initScrollView();
     createModedataList();
-    schedule([this](float dt) { updateGame(dt); }, "SettingScene.updateGame");
-
-    listenTouches(this);
-
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0.f, 0.f);
-    addChild(menu, 0, kTagMenu);
-    if (eng::MenuItemSprite* close = pressItem("cancel.png", [this](eng::Object* s) { menuCallback(s); })) {
-        close->setPosition(right - close->getNormalImage()->getContentSize().width, top - 0.05f * m_visibleSize.height);
-        menu->addChild(close);
-    } else {
-        eng::logWarning("settings: cancel.png is missing; leave with a key");
-    }
-    listenKeys(this);
+    startDrum("SettingScene.updateGame");
+    addCloseButton(kTagMenu, "settings", [this](eng::Object* s) { menuCallback(s); });
+    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
+    const float right = o.x + m_visibleSize.width;
 
     m_drum.moveBy(0.f);
 
