@@ -7,7 +7,8 @@ namespace host {
 const char* const kDeviceKeysHelp =
     "keys: Escape, BackSpace or the keyboard's back key = the phone's back key;\n"
     "      F1 or the keyboard's Menu key = the phone's menu key; F11 = full screen;\n"
-    "      the game hears no other key\n";
+    "      the game hears no other key; while a text box is being edited, typing goes\n"
+    "      into it: BackSpace deletes, Return sends, Escape puts the keyboard away\n";
 
 eng::KeyCode deviceKeyForKeyboard(int32_t key) {
     switch (key) {
@@ -18,6 +19,18 @@ eng::KeyCode deviceKeyForKeyboard(int32_t key) {
     case SDLK_MENU:
     case SDLK_APPLICATION: return eng::KeyCode::MENU;
     default: return eng::KeyCode::NONE;
+    }
+}
+
+TextKey textKeyForKeyboard(int32_t key) {
+    switch (key) {
+    case SDLK_BACKSPACE: return TextKey::DeleteBackward;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return TextKey::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return TextKey::EndEditing;
+    default: return TextKey::None;
     }
 }
 

@@ -373,6 +373,13 @@ void Session::enterForeground() {
     if (m_app) m_app->applicationWillEnterForeground();
 }
 
+void Session::returnToApp() {
+    // The video's screen lies over the game's: coming back shows the video,
+    // and the game stays away until it ends.
+    if (m_java && m_java->isVideoPlaying()) return;
+    enterForeground();
+}
+
 void Session::touch(TouchPhase phase, int id, const eng::Vec2& p) {
     if (m_overlay && m_overlay->touch(phase, id, p)) return;
     using Kind = eng::EventDispatcher::InputKind;
@@ -522,8 +529,22 @@ bool Session::type(const std::string& text, std::string& error) {
     return true;
 }
 
-void Session::typeReturn() {
-    if (eng::EditBox* box = eng::EditBox::getEditingBox()) box->sendReturn();
+void Session::typeReturn() { typeKey(TextKey::Return); }
+
+bool Session::isTyping() const {
+    return eng::EditBox::getEditingBox() && !(m_overlay && m_overlay->isShowing());
+}
+
+bool Session::typeKey(TextKey key) {
+    eng::EditBox* box = eng::EditBox::getEditingBox();
+    if (!box) return false;
+    switch (key) {
+    case TextKey::DeleteBackward: box->deleteBackward(); break;
+    case TextKey::Return: box->sendReturn(); break;
+    case TextKey::EndEditing: box->closeKeyboard(); break;
+    case TextKey::None: return false;
+    }
+    return true;
 }
 
 } // namespace host

@@ -13,6 +13,7 @@
 #include "engine/events/KeyCode.h"
 #include "host/DesktopJavaSide.h"
 #include "host/DesktopOverlay.h"
+#include "host/DeviceKeys.h"
 #include "host/Options.h"
 #include "host/ScriptPlayer.h"
 
@@ -52,6 +53,10 @@ public:
     // The app leaves or returns to the screen (focus, minimise, a video).
     void enterBackground();
     void enterForeground();
+    // The player comes back to the app (the window's focus, a script's
+    // foreground): to the video when one plays, whose end brings the game
+    // back, else to the game.
+    void returnToApp();
     bool isInBackground() const { return m_background; }
     // Whether a touch from the window reaches anyone: the game in the
     // foreground, or the host's dialog or video over it.
@@ -59,6 +64,12 @@ public:
     // A key of the phone (back or menu) goes down or up: to the host's
     // dialog or video when one shows, else to the game.
     void deviceKey(eng::KeyCode code, bool down);
+    // Whether the keyboard types into a text box: one is being edited and
+    // no dialog or video of the host covers it.
+    bool isTyping() const;
+    // A key of the keyboard on the text box being edited; false when no
+    // box is being edited. Typed text goes in through type().
+    bool typeKey(TextKey key);
 
     HostJavaSide* javaSide() const { return m_java.get(); }
     DesktopOverlay* overlay() const { return m_overlay.get(); }
@@ -69,7 +80,7 @@ public:
     void touch(TouchPhase phase, int id, const eng::Vec2& designPoint) override;
     void key(const std::string& name) override;
     void background() override { enterBackground(); }
-    void foreground() override { enterForeground(); }
+    void foreground() override { returnToApp(); }
     void javaAnswer(const std::string& classPath, const std::string& method, const std::string& value) override;
     void remoteParameter(const std::string& name, const std::string& text) override;
     bool store(const std::string& type, const std::string& key, const std::string& value,

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 #include "host/DeviceKeys.h"
 #include "host/Session.h"
 
@@ -52,6 +53,7 @@ void Window::fitSize(int usableWidth, int usableHeight, int& width, int& height)
 Window::Window() = default;
 
 Window::~Window() {
+    if (m_keyboardHook) eng::EditBox::setKeyboardHook({});
     m_renderer.reset();
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -91,6 +93,14 @@ bool Window::open(std::string& error) {
     pixelSize(w0, h0);
     m_screen = eng::Size(float(std::max(1, w0)), float(std::max(1, h0)));
     m_renderer->setPictureSize(m_screen);
+    // The keyboard types text only while a text box is being edited, as a
+    // phone's on-screen keyboard shows only then.
+    SDL_StopTextInput();
+    eng::EditBox::setKeyboardHook([](eng::EditBox*, bool open) {
+        if (open) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    });
+    m_keyboardHook = true;
     return true;
 }
 
@@ -166,12 +176,6 @@ bool Window::pumpEvents(Session& session) {
     return !m_closed;
 }
 
-namespace {
-
-bool videoShows(const Session& session) { return session.overlay() && session.overlay()->isShowingVideo(); }
-
-} // namespace
-
 void Window::handle(const SDL_Event& e, Session& session) {
     switch (e.type) {
     case SDL_QUIT:
@@ -189,14 +193,12 @@ void Window::handle(const SDL_Event& e, Session& session) {
             m_fingers.clear();
             session.enterBackground();
             break;
-        // Back to the window while a video plays is back to the video: the
-        // game returns when the video ends.
         case SDL_WINDOWEVENT_RESTORED:
             m_minimized = false;
-            if (!videoShows(session)) session.enterForeground();
+            session.returnToApp();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!m_minimized && !videoShows(session)) session.enterForeground();
+            if (!m_minimized) session.returnToApp();
             break;
         default: break;
         }
@@ -248,14 +250,32 @@ void Window::handle(const SDL_Event& e, Session& session) {
         }
         break;
     }
+    case SDL_TEXTINPUT: {
+        std::string ignored;
+        if (session.isTyping()) session.type(e.text.text, ignored);
+        break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        const int32_t sym = e.key.keysym.sym;
+        // A key that went down on a text box comes up there too, even once
+        // the box is done (Return and Escape end its editing).
+        if (e.type == SDL_KEYUP && m_textKeys.erase(sym)) break;
+        if (e.type == SDL_KEYDOWN && session.isTyping()) {
+            const TextKey key = textKeyForKeyboard(sym);
+            if (key != TextKey::None) {
+                // A held BackSpace goes on deleting.
+                if (!e.key.repeat || key == TextKey::DeleteBackward) session.typeKey(key);
+                m_textKeys.insert(sym);
+                break;
+            }
+        }
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11) {
+        if (sym == SDLK_F11) {
             if (e.type == SDL_KEYDOWN) toggleFullscreen();
             break;
         }
-        const eng::KeyCode code = deviceKeyForKeyboard(e.key.keysym.sym);
+        const eng::KeyCode code = deviceKeyForKeyboard(sym);
         if (code != eng::KeyCode::NONE) session.deviceKey(code, e.type == SDL_KEYDOWN);
         break;
     }

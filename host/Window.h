@@ -6,11 +6,13 @@
 // that picture scaled uniformly and centred, with black bars where the
 // shapes differ, and the pointer maps through the same fit. Mouse buttons
 // and touch fingers become touches in design points, the keyboard becomes
-// the phone's keys (see DeviceKeys), focus loss or minimising sends the app
+// the phone's keys (see DeviceKeys) or, while a text box is being edited,
+// typing into that box, focus loss or minimising sends the app
 // to the background and focus or restoring brings it back, closing the
 // window ends the game.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -63,12 +65,13 @@ public:
 
     // Hands every waiting event to the session; false once the window closed.
     bool pumpEvents(Session& session);
+    // One event to the session, as pumpEvents does with each.
+    void handle(const SDL_Event& e, Session& session);
     // Waits out the rest of a 1/60 s frame that began at `frameStart`
     // (SDL_GetPerformanceCounter units); vsync usually did it already.
     static void paceFrame(uint64_t frameStart);
 
 private:
-    void handle(const SDL_Event& e, Session& session);
     // False when the point lies in a bar beside the picture.
     bool toDesign(float windowX, float windowY, eng::Vec2& design) const;
     int touchIdForFinger(int64_t finger, bool create);
@@ -81,6 +84,8 @@ private:
     bool m_closed = false;
     eng::Size m_screen;
     std::map<int64_t, int> m_fingers;   // SDL finger -> touch id (1 and up; the mouse is 0)
+    std::set<int32_t> m_textKeys;       // keys held down on a text box: their release is the box's too
+    bool m_keyboardHook = false;
 };
 
 } // namespace host

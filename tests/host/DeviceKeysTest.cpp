@@ -31,6 +31,18 @@ TEST(DeviceKeysTest, TheKeyboardBecomesThePhonesTwoKeys) {
     };
     for (const auto& n : names) EXPECT_EQ(host::deviceKeyForName(n.name), n.device) << n.name;
 
+    // While a text box is being edited the keyboard edits it.
+    const struct {
+        int32_t sdl;
+        host::TextKey text;
+    } editing[] = {
+        {SDLK_BACKSPACE, host::TextKey::DeleteBackward}, {SDLK_RETURN, host::TextKey::Return},
+        {SDLK_KP_ENTER, host::TextKey::Return},          {SDLK_ESCAPE, host::TextKey::EndEditing},
+        {SDLK_AC_BACK, host::TextKey::EndEditing},       {SDLK_F1, host::TextKey::None},
+        {SDLK_a, host::TextKey::None},                   {SDLK_SPACE, host::TextKey::None},
+    };
+    for (const auto& k : editing) EXPECT_EQ(host::textKeyForKeyboard(k.sdl), k.text) << SDL_GetKeyName(k.sdl);
+
     // The help says it.
     EXPECT_NE(host::Options::usage().find("back key"), std::string::npos);
     EXPECT_NE(host::Options::usage().find("menu key"), std::string::npos);

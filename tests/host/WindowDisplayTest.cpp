@@ -1,8 +1,8 @@
 // The game in a real window: resizing, full screen, the mouse through the
-// picture's fit, the keyboard as the phone's keys, the exit question and
-// the video's overlay. Needs a display, so it runs only when
-// BRISKO_DISPLAY_TESTS=1 (scripts/test runs it under xvfb-run); everywhere
-// else it skips. Pictures are read back from the window itself; set
+// picture's fit, the keyboard as the phone's keys and as typing into a text
+// box, the exit question and the video's overlay. Needs a display, so it
+// runs only when BRISKO_DISPLAY_TESTS=1 (scripts/test runs it under
+// xvfb-run); everywhere else it skips. Pictures are read back from the window itself; set
 // BRISKO_DISPLAY_SHOTS=DIR to keep them as PNGs.
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
 #include "game/menus/ColorScene.h"
 #include "game/menus/HelloWorld.h"
 #include "host/DesktopOverlay.h"
@@ -315,7 +317,9 @@ TEST_F(WindowDisplayTest, TheKeyboardIsThePhonesKeysAndLeavingAsksFirst) {
     EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), visible);
     const Picture full = read("fullscreen");
     const eng::Rect area = eng::fitPicture(m_window->screenSize(), eng::Size(float(fw), float(fh)));
-    if (area.origin.x > 0) EXPECT_EQ(full.brightness(int(area.origin.x) / 2, fh / 2), 0) << "a bar beside it";
+    if (area.origin.x > 0) {
+        EXPECT_EQ(full.brightness(int(area.origin.x) / 2, fh / 2), 0) << "a bar beside it";
+    }
     EXPECT_GT(full.brightness(int(area.getMidX()), int(area.origin.y) + 4), 200) << "the menu's white top";
     press(SDLK_F11);
     frames(30);
@@ -328,6 +332,33 @@ TEST_F(WindowDisplayTest, TheKeyboardIsThePhonesKeysAndLeavingAsksFirst) {
     click(windowPointOf(designMiddleOf(question->getChildByName(DesktopOverlay::kYesName))));
     frames(5);
     EXPECT_TRUE(m_session->isEnded()) << "only yes leaves";
+}
+
+TEST_F(WindowDisplayTest, AClickedTextBoxTakesTheKeyboardsTypingUntilPutAway) {
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no text box, no typing";
+    eng::EditBox* box = eng::EditBox::create({400, 80}, nullptr);
+    ASSERT_NE(box, nullptr);
+    box->setPosition({140, 500});
+    scene()->addChild(box, 100);
+    click(windowPointOf({340, 540}));
+    ASSERT_TRUE(box->isEditing()) << "a click on the box starts editing";
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(sdlWindow());
+    std::strcpy(e.text.text, "gg!");
+    SDL_PushEvent(&e);
+    frames(1);
+    press(SDLK_BACKSPACE);
+    EXPECT_EQ(box->getText(), "gg");
+    press(SDLK_ESCAPE);
+    frames(10);
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "put away, the keyboard types no more";
+    EXPECT_FALSE(m_session->overlay()->isAsking()) << "the box's keys are not the back key";
+    press(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_TRUE(m_session->overlay()->isAsking()) << "then Escape is the back key again";
 }
 
 TEST_F(WindowDisplayTest, AVideoCoversTheWindowWithItsCountdownUntilClosed) {

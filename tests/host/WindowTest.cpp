@@ -1,10 +1,18 @@
 #include "host/Window.h"
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
+#include "host/Session.h"
 #include "tests/harness/Harness.h"
 
 using host::Window;
@@ -68,4 +76,151 @@ TEST(WindowTest, AResizedWindowShowsTheSameScreenFittedAndCentred) {
             EXPECT_FALSE(Window::toScreenPixels(eng::Vec2(10, area.origin.y - 2), screen, c.window, p));
         }
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless game on the main menu, and a window that never opens: what
+// the window makes of its events, without a display. Headless the back key
+// on the main menu leaves the game at once, so a key that reaches the game
+// shows as the game's end.
+class WindowRoutingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("brisko_routing_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        host::Options options;
+        std::string error;
+        ASSERT_TRUE(options.parse({"--data-dir", (m_dir / "data").string(), "--assets", BRISKO_ASSET_DIR, "--lang",
+                                   "en", "--seed", "7", "--date", "2026-03-02T10:00:00"},
+                                  error))
+            << error;
+        m_session = std::make_unique<host::Session>(options, true);
+        ASSERT_TRUE(m_session->start(error)) << error;
+        frames(9 * 60);
+    }
+    void TearDown() override {
+        if (m_session) m_session->shutDown();
+        m_session.reset();
+        if (!HasFailure()) fs::remove_all(m_dir);
+        eng::Director::getInstance()->resetForTests();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n && !m_session->isEnded(); ++i) m_session->frame(1.0 / 60.0);
+    }
+    void send(const SDL_Event& e) {
+        m_window.handle(e, *m_session);
+        frames(1);
+    }
+    void key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        send(e);
+    }
+    void press(SDL_Keycode sym) {
+        key(SDL_KEYDOWN, sym);
+        key(SDL_KEYUP, sym);
+    }
+    void text(const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, typed, sizeof e.text.text - 1);
+        send(e);
+    }
+    void tap(float x, float y) {
+        m_session->touch(host::TouchPhase::Began, 0, {x, y});
+        frames(1);
+        m_session->touch(host::TouchPhase::Ended, 0, {x, y});
+        frames(1);
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<host::Session> m_session;
+    host::Window m_window;
+};
+
+struct Returns : eng::EditBoxDelegate {
+    int count = 0;
+    void editBoxReturn(eng::EditBox*) override { ++count; }
+};
+
+} // namespace
+
+TEST_F(WindowRoutingTest, TypingGoesIntoTheBoxBeingEditedAndItsKeysNeverReachTheGame) {
+    ASSERT_FALSE(m_session->isEnded());
+    eng::EditBox* box = eng::EditBox::create({400, 80}, nullptr);
+    ASSERT_NE(box, nullptr);
+    Returns returns;
+    box->setDelegate(&returns);
+    eng::Director::getInstance()->getRunningScene()->addChild(box);
+
+    text("x");
+    EXPECT_EQ(box->getText(), "") << "no box is being edited: typing goes nowhere";
+
+    box->openKeyboard();
+    text("good ");
+    text("\xE6\xB8\xB8\xE6\x88\x8F");   // two Chinese characters
+    EXPECT_EQ(box->getText(), "good \xE6\xB8\xB8\xE6\x88\x8F");
+    // BackSpace deletes a character, and on as it repeats; the game hears
+    // no back key.
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE, true);
+    key(SDL_KEYUP, SDLK_BACKSPACE);
+    EXPECT_EQ(box->getText(), "good ");
+    text("game");
+    press(SDLK_a);   // the key itself is nothing; its text came as text
+    press(SDLK_KP_ENTER);
+    EXPECT_EQ(returns.count, 1) << "Enter is the keyboard's return";
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(box->getText(), "good game");
+
+    // Escape puts the keyboard away; its release, after editing ended, is
+    // still the box's and not the game's back key.
+    box->openKeyboard();
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(box->isEditing());
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    frames(30);
+    EXPECT_EQ(returns.count, 1) << "putting the keyboard away sends nothing";
+    ASSERT_FALSE(m_session->isEnded()) << "no key of the box reached the game";
+
+    // Done editing, BackSpace is the phone's back key again.
+    press(SDLK_BACKSPACE);
+    frames(30);
+    EXPECT_EQ(box->getText(), "good game");
+    EXPECT_TRUE(m_session->isEnded()) << "the back key on the main menu leaves";
+}
+
+TEST_F(WindowRoutingTest, ComingBackDuringAVideoIsComingBackToTheVideo) {
+    // more, the shop, the row's video button
+    tap(340, 126);
+    frames(30);
+    tap(538, 236);
+    frames(60);
+    tap(600, 896);
+    frames(5);
+    ASSERT_TRUE(m_session->javaSide()->isVideoPlaying());
+    ASSERT_TRUE(m_session->isInBackground());
+    // A script's leaving and coming back, and the window's, alike.
+    m_session->background();
+    m_session->foreground();
+    EXPECT_TRUE(m_session->isInBackground()) << "a script's foreground";
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        send(e);
+    }
+    EXPECT_TRUE(m_session->isInBackground()) << "the window's focus";
+    // The video's end brings the game back.
+    frames(4 * 60);
+    EXPECT_FALSE(m_session->javaSide()->isVideoPlaying());
+    EXPECT_FALSE(m_session->isInBackground());
 }
