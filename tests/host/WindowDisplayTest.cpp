@@ -2,8 +2,8 @@
 // picture's fit, the keyboard as the phone's keys and as typing into a text
 // box, the exit question and the video's overlay. Needs a display, so it
 // runs only when BRISKO_DISPLAY_TESTS=1 (scripts/test runs it under
-// xvfb-run); everywhere else it skips. Pictures are read back from the window itself; set
-// BRISKO_DISPLAY_SHOTS=DIR to keep them as PNGs.
+// xvfb-run); everywhere else it skips. Pictures are read back from the
+// window itself; set BRISKO_DISPLAY_SHOTS=DIR to keep them as PNGs.
 #include <unistd.h>
 
 #include <SDL.h>
