@@ -86,4 +86,10 @@ T* makeObject(Init&& init) {
     return obj;
 }
 
+// The plain create() of a class whose init() takes nothing.
+template <class T>
+T* makeInitialised() {
+    return makeObject<T>([](T* obj) { return obj->init(); });
+}
+
 } // namespace eng

@@ -18,9 +18,7 @@ eng::Scene* LuanchScene::createScene() {
     return scene;
 }
 
-LuanchScene* LuanchScene::create() {
-    return eng::makeObject<LuanchScene>([](LuanchScene* l) { return l->init(); });
-}
+LuanchScene* LuanchScene::create() { return eng::makeInitialised<LuanchScene>(); }
 
 bool LuanchScene::init() {
     if (!eng::Layer::init()) return false;

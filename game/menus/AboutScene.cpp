@@ -75,9 +75,7 @@ eng::MenuItemSprite* imageButton(const std::string& frame, int tag, const eng::M
 
 eng::Scene* AboutScene::createScene() { return menukit::sceneWith(create()); }
 
-AboutScene* AboutScene::create() {
-    return eng::makeObject<AboutScene>([](AboutScene* a) { return a->init(); });
-}
+AboutScene* AboutScene::create() { return eng::makeInitialised<AboutScene>(); }
 
 AboutScene::~AboutScene() = default;
 

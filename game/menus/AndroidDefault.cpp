@@ -76,9 +76,7 @@ eng::Scene* AndroidDefault::createScene() {
     return menukit::sceneWith(create());
 }
 
-AndroidDefault* AndroidDefault::create() {
-    return eng::makeObject<AndroidDefault>([](AndroidDefault* a) { return a->init(); });
-}
+AndroidDefault* AndroidDefault::create() { return eng::makeInitialised<AndroidDefault>(); }
 
 AndroidDefault::~AndroidDefault() {
     for (eng::Sprite* coin : m_coins) coin->release();

@@ -30,9 +30,7 @@ eng::Sprite* block(const eng::Size& size) {
 
 } // namespace
 
-AskLayer* AskLayer::create() {
-    return eng::makeObject<AskLayer>([](AskLayer* a) { return a->init(); });
-}
+AskLayer* AskLayer::create() { return eng::makeInitialised<AskLayer>(); }
 
 AskLayer::~AskLayer() = default;
 

@@ -52,9 +52,7 @@ bool ChooseHeroScene::s_isTovakBoxShown = false;
 
 eng::Scene* ChooseHeroScene::createScene() { return menukit::sceneWith(create()); }
 
-ChooseHeroScene* ChooseHeroScene::create() {
-    return eng::makeObject<ChooseHeroScene>([](ChooseHeroScene* c) { return c->init(); });
-}
+ChooseHeroScene* ChooseHeroScene::create() { return eng::makeInitialised<ChooseHeroScene>(); }
 
 bool ChooseHeroScene::init() {
     if (!eng::Layer::init()) return false;

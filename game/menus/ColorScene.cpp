@@ -42,9 +42,7 @@ eng::Label* rowLabel(float size, const eng::Size& box, eng::TextHAlignment align
 
 eng::Scene* ColorScene::createScene() { return menukit::sceneWith(create()); }
 
-ColorScene* ColorScene::create() {
-    return eng::makeObject<ColorScene>([](ColorScene* c) { return c->init(); });
-}
+ColorScene* ColorScene::create() { return eng::makeInitialised<ColorScene>(); }
 
 bool ColorScene::init() {
     if (!eng::Layer::init()) return false;

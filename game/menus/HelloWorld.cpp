@@ -112,9 +112,7 @@ eng::Scene* HelloWorld::createScene() {
     return scene;
 }
 
-HelloWorld* HelloWorld::create() {
-    return eng::makeObject<HelloWorld>([](HelloWorld* h) { return h->init(); });
-}
+HelloWorld* HelloWorld::create() { return eng::makeInitialised<HelloWorld>(); }
 
 HelloWorld::HelloWorld() {
     KTMgr::getInstance()->showInterstitialNotification();

@@ -59,9 +59,7 @@ eng::Sprite* heroFrame(const char* format, int id) {
 
 } // namespace
 
-HeroLayer* HeroLayer::create() {
-    return eng::makeObject<HeroLayer>([](HeroLayer* h) { return h->init(); });
-}
+HeroLayer* HeroLayer::create() { return eng::makeInitialised<HeroLayer>(); }
 
 eng::Scene* HeroLayer::createScene() { return menukit::sceneWith(create()); }
 

@@ -53,9 +53,7 @@ void flip(const char* key) { store()->setBoolForKey(key, !store()->getBoolForKey
 
 eng::Scene* SettingScene::createScene() { return menukit::sceneWith(create()); }
 
-SettingScene* SettingScene::create() {
-    return eng::makeObject<SettingScene>([](SettingScene* s) { return s->init(); });
-}
+SettingScene* SettingScene::create() { return eng::makeInitialised<SettingScene>(); }
 
 bool SettingScene::init() {
     if (!eng::Layer::init()) return false;

@@ -35,9 +35,7 @@ eng::Scale9Sprite* redBox(float width) {
 
 } // namespace
 
-ADLayer* ADLayer::create() {
-    return eng::makeObject<ADLayer>([](ADLayer* l) { return l->init(); });
-}
+ADLayer* ADLayer::create() { return eng::makeInitialised<ADLayer>(); }
 
 bool ADLayer::init() {
     if (!eng::Layer::init()) return false;

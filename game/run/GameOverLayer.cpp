@@ -86,9 +86,7 @@ void goToMainMenu() {
 
 }   // namespace
 
-GameOverLayer* GameOverLayer::create() {
-    return eng::makeObject<GameOverLayer>([](GameOverLayer* l) { return l->init(); });
-}
+GameOverLayer* GameOverLayer::create() { return eng::makeInitialised<GameOverLayer>(); }
 
 GameOverLayer::GameOverLayer() {
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();

@@ -77,9 +77,7 @@ float keyboardLift() { return 0.f; }
 
 } // namespace
 
-MatchOverLayer* MatchOverLayer::create() {
-    return eng::makeObject<MatchOverLayer>([](MatchOverLayer* l) { return l->init(); });
-}
+MatchOverLayer* MatchOverLayer::create() { return eng::makeInitialised<MatchOverLayer>(); }
 
 MatchOverLayer::MatchOverLayer() {
     eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();

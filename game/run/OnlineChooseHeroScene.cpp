@@ -79,9 +79,7 @@ eng::Scene* OnlineChooseHeroScene::createScene() {
     return GameModeConfig::sceneHolding(layer);
 }
 
-OnlineChooseHeroScene* OnlineChooseHeroScene::create() {
-    return eng::makeObject<OnlineChooseHeroScene>([](OnlineChooseHeroScene* l) { return l->init(); });
-}
+OnlineChooseHeroScene* OnlineChooseHeroScene::create() { return eng::makeInitialised<OnlineChooseHeroScene>(); }
 
 OnlineChooseHeroScene::OnlineChooseHeroScene() {
     eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();

@@ -54,9 +54,7 @@ void AchievementBoard::installHooks() {
     };
 }
 
-AchievementBoard* AchievementBoard::create() {
-    return eng::makeObject<AchievementBoard>([](AchievementBoard* b) { return b->init(); });
-}
+AchievementBoard* AchievementBoard::create() { return eng::makeInitialised<AchievementBoard>(); }
 
 AchievementBoard::~AchievementBoard() {
     AchievementMgr* mgr = AchievementMgr::getInstance();

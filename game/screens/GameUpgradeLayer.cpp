@@ -12,9 +12,7 @@
 
 using namespace screenkit;
 
-GameUpgradeLayer* GameUpgradeLayer::create() {
-    return eng::makeObject<GameUpgradeLayer>([](GameUpgradeLayer* g) { return g->init(); });
-}
+GameUpgradeLayer* GameUpgradeLayer::create() { return eng::makeInitialised<GameUpgradeLayer>(); }
 
 bool GameUpgradeLayer::init() {
     if (!eng::Layer::init()) return false;

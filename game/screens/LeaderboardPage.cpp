@@ -54,9 +54,7 @@ void addFrame(eng::Node* node, const eng::Color3B& color, bool withBar, float t)
     side(eng::Size(s.width + t, t), eng::Vec2(s.width / 2.f, 0.f));
 }
 
-LeaderboardPage* LeaderboardPage::create() {
-    return eng::makeObject<LeaderboardPage>([](LeaderboardPage* p) { return p->init(); });
-}
+LeaderboardPage* LeaderboardPage::create() { return eng::makeInitialised<LeaderboardPage>(); }
 
 bool LeaderboardPage::init() {
     if (!eng::Node::init()) return false;

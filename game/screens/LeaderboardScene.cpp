@@ -65,9 +65,7 @@ void LeaderboardScene::installHooks() {
 
 eng::Scene* LeaderboardScene::createScene() { return GameModeConfig::sceneHolding(create()); }
 
-LeaderboardScene* LeaderboardScene::create() {
-    return eng::makeObject<LeaderboardScene>([](LeaderboardScene* s) { return s->init(); });
-}
+LeaderboardScene* LeaderboardScene::create() { return eng::makeInitialised<LeaderboardScene>(); }
 
 // However the screen goes, the bridge must not keep pointing at it.
 LeaderboardScene::~LeaderboardScene() { unregisterScreen(this); }

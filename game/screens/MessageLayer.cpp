@@ -63,9 +63,7 @@ bool isCollectTag(int tag) { return tag == 4 || tag == 8 || tag == 9 || tag == 1
 
 }   // namespace
 
-MessageLayer* MessageLayer::create() {
-    return eng::makeObject<MessageLayer>([](MessageLayer* m) { return m->init(); });
-}
+MessageLayer* MessageLayer::create() { return eng::makeInitialised<MessageLayer>(); }
 
 void MessageLayer::installHooks() {
     (void)g_hooksInstalled;

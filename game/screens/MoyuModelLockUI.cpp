@@ -14,9 +14,7 @@
 
 using namespace screenkit;
 
-MoyuModelLockUI* MoyuModelLockUI::create() {
-    return eng::makeObject<MoyuModelLockUI>([](MoyuModelLockUI* m) { return m->init(); });
-}
+MoyuModelLockUI* MoyuModelLockUI::create() { return eng::makeInitialised<MoyuModelLockUI>(); }
 
 MoyuModelLockUI::~MoyuModelLockUI() { eng::NotificationCenter::getInstance()->postNotification(kNotifyMenuOtherUiBack); }
 

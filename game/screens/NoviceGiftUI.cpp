@@ -33,9 +33,7 @@ bool NoviceGiftUI::show(eng::Node* parent, int zOrder) {
     return true;
 }
 
-NoviceGiftUI* NoviceGiftUI::create() {
-    return eng::makeObject<NoviceGiftUI>([](NoviceGiftUI* g) { return g->init(); });
-}
+NoviceGiftUI* NoviceGiftUI::create() { return eng::makeInitialised<NoviceGiftUI>(); }
 
 NoviceGiftUI::NoviceGiftUI() {
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyVideoCompleted,

@@ -37,9 +37,7 @@ eng::Node* tabBox(const eng::Size& size, const char* text) {
 
 } // namespace
 
-RankPage* RankPage::create() {
-    return eng::makeObject<RankPage>([](RankPage* p) { return p->init(); });
-}
+RankPage* RankPage::create() { return eng::makeInitialised<RankPage>(); }
 
 bool RankPage::init() {
     if (!eng::Node::init()) return false;

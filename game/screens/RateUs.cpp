@@ -17,9 +17,7 @@
 
 using namespace screenkit;
 
-RateUs* RateUs::create() {
-    return eng::makeObject<RateUs>([](RateUs* r) { return r->init(); });
-}
+RateUs* RateUs::create() { return eng::makeInitialised<RateUs>(); }
 
 bool RateUs::init() {
     if (!eng::Layer::init()) return false;

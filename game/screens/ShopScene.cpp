@@ -41,9 +41,7 @@ eng::Sprite* frameSprite(const std::string& name) { return eng::Sprite::createWi
 
 }   // namespace
 
-ShopScene* ShopScene::create() {
-    return eng::makeObject<ShopScene>([](ShopScene* s) { return s->init(); });
-}
+ShopScene* ShopScene::create() { return eng::makeInitialised<ShopScene>(); }
 
 eng::Scene* ShopScene::createScene() {
     eng::Scene* scene = eng::Scene::create();

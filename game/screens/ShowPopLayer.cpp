@@ -28,9 +28,7 @@ SingletonState* state() { return SingletonState::getInstance(); }
 
 } // namespace
 
-ShowPopLayer* ShowPopLayer::create() {
-    return eng::makeObject<ShowPopLayer>([](ShowPopLayer* p) { return p->init(); });
-}
+ShowPopLayer* ShowPopLayer::create() { return eng::makeInitialised<ShowPopLayer>(); }
 
 ShowPopLayer::ShowPopLayer() {
     eng::NotificationCenter::getInstance()->addObserver(this, kNotifyBuy, [this](eng::Object* o) { buyCallBack(o); });

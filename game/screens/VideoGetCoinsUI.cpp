@@ -12,9 +12,7 @@
 
 using namespace screenkit;
 
-VideoGetCoinsUI* VideoGetCoinsUI::create() {
-    return eng::makeObject<VideoGetCoinsUI>([](VideoGetCoinsUI* v) { return v->init(); });
-}
+VideoGetCoinsUI* VideoGetCoinsUI::create() { return eng::makeInitialised<VideoGetCoinsUI>(); }
 
 bool VideoGetCoinsUI::init() {
     if (!BaseLayer::init()) return false;

@@ -40,9 +40,7 @@ eng::Scene* AAModeScene::createScene() {
     return GameModeConfig::sceneAroundMode(create(), "the AA mode");
 }
 
-AAModeScene* AAModeScene::create() {
-    return eng::makeObject<AAModeScene>([](AAModeScene* s) { return s->init(); });
-}
+AAModeScene* AAModeScene::create() { return eng::makeInitialised<AAModeScene>(); }
 
 AAModeScene::AAModeScene() = default;
 

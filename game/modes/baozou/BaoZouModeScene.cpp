@@ -71,9 +71,7 @@ BaoZouModeScene::BlockScales BaoZouModeScene::drawScales(const eng::Size& blockS
 
 eng::Scene* BaoZouModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the BaoZou mode"); }
 
-BaoZouModeScene* BaoZouModeScene::create() {
-    return eng::makeObject<BaoZouModeScene>([](BaoZouModeScene* s) { return s->init(); });
-}
+BaoZouModeScene* BaoZouModeScene::create() { return eng::makeInitialised<BaoZouModeScene>(); }
 
 
 // ---- Start -------------------------------------------------------------------------

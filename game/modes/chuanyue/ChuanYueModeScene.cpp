@@ -45,9 +45,7 @@ ModeSceneRegistrar kChuanYueRegistrar(ChuanYueModeScene::kModeId,
 
 eng::Scene* ChuanYueModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the ChuanYue mode"); }
 
-ChuanYueModeScene* ChuanYueModeScene::create() {
-    return eng::makeObject<ChuanYueModeScene>([](ChuanYueModeScene* s) { return s->init(); });
-}
+ChuanYueModeScene* ChuanYueModeScene::create() { return eng::makeInitialised<ChuanYueModeScene>(); }
 
 ChuanYueModeScene::ChuanYueModeScene() = default;
 

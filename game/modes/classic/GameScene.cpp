@@ -55,9 +55,7 @@ LaneSpawner::Rules onlineRules(int laneCount) {
 
 eng::Scene* GameScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the classic lane runner"); }
 
-GameScene* GameScene::create() {
-    return eng::makeObject<GameScene>([](GameScene* s) { return s->init(); });
-}
+GameScene* GameScene::create() { return eng::makeInitialised<GameScene>(); }
 
 GameScene::GameScene() {
     m_isOnline = state()->m_curMode == kOnlineMode;

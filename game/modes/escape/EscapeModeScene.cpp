@@ -50,9 +50,7 @@ ModeSceneRegistrar kEscapeRegistrar(EscapeModeScene::kModeId,
 
 eng::Scene* EscapeModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the Escape mode"); }
 
-EscapeModeScene* EscapeModeScene::create() {
-    return eng::makeObject<EscapeModeScene>([](EscapeModeScene* s) { return s->init(); });
-}
+EscapeModeScene* EscapeModeScene::create() { return eng::makeInitialised<EscapeModeScene>(); }
 
 EscapeModeScene::EscapeModeScene() : LaneModeScene(kZBackground) {}
 

@@ -41,9 +41,7 @@ eng::Scene* IntersectModeScene::createScene() {
     return GameModeConfig::sceneAroundMode(create(), "the Intersect mode");
 }
 
-IntersectModeScene* IntersectModeScene::create() {
-    return eng::makeObject<IntersectModeScene>([](IntersectModeScene* s) { return s->init(); });
-}
+IntersectModeScene* IntersectModeScene::create() { return eng::makeInitialised<IntersectModeScene>(); }
 
 IntersectModeScene::IntersectModeScene() = default;
 

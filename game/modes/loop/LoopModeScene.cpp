@@ -43,9 +43,7 @@ eng::Scene* LoopModeScene::createScene() {
     return GameModeConfig::sceneAroundMode(create(), "the Loop mode");
 }
 
-LoopModeScene* LoopModeScene::create() {
-    return eng::makeObject<LoopModeScene>([](LoopModeScene* s) { return s->init(); });
-}
+LoopModeScene* LoopModeScene::create() { return eng::makeInitialised<LoopModeScene>(); }
 
 LoopModeScene::LoopModeScene() = default;
 

@@ -52,9 +52,7 @@ eng::Scene* LumberjackScene::createScene() {
     return GameModeConfig::sceneAroundMode(create(), "the Lumberjack mode");
 }
 
-LumberjackScene* LumberjackScene::create() {
-    return eng::makeObject<LumberjackScene>([](LumberjackScene* s) { return s->init(); });
-}
+LumberjackScene* LumberjackScene::create() { return eng::makeInitialised<LumberjackScene>(); }
 
 LumberjackScene::~LumberjackScene() {
     m_coins.clear();

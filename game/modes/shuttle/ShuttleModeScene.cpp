@@ -55,9 +55,7 @@ eng::Scene* ShuttleModeScene::createScene() {
     return scene;
 }
 
-ShuttleModeScene* ShuttleModeScene::create() {
-    return eng::makeObject<ShuttleModeScene>([](ShuttleModeScene* s) { return s->init(); });
-}
+ShuttleModeScene* ShuttleModeScene::create() { return eng::makeInitialised<ShuttleModeScene>(); }
 
 ShuttleModeScene::ShuttleModeScene() = default;
 

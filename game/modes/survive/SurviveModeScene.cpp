@@ -57,9 +57,7 @@ MatchSceneRegistrar kOnline(MatchScenes::kSurviveMatch, [] { return SurviveModeS
 
 eng::Scene* SurviveModeScene::createScene() { return GameModeConfig::sceneHoldingMode(create(), "the Survive mode"); }
 
-SurviveModeScene* SurviveModeScene::create() {
-    return eng::makeObject<SurviveModeScene>([](SurviveModeScene* s) { return s->init(); });
-}
+SurviveModeScene* SurviveModeScene::create() { return eng::makeInitialised<SurviveModeScene>(); }
 
 SurviveModeScene::SurviveModeScene() {
     m_isOnline = state()->m_curMode == kOnlineModeId;
