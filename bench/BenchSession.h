@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/SdlOffscreenRenderer.h"
+#include <SDL.h>
+
+#include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameModeConfig.h"
@@ -75,16 +77,29 @@ T* layerOf(eng::Scene* scene) {
 
 inline bool onMainMenu() { return layerOf<HelloWorld>(eng::Director::getInstance()->getRunningScene()) != nullptr; }
 
-// Draws every frame into a surface of the design size, as a window with
-// the software renderer would (uploads included).
+// Draws every frame as the desktop window does: a hidden 680 x 1136 SDL
+// window (the dummy video driver headless) with SDL's software renderer,
+// through the window back end (which drops uploaded CPU copies).
 struct Drawing {
-    std::unique_ptr<eng::SdlOffscreenRenderer> target;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<eng::SdlWindowRenderer> target;
     void attach() {
-        target = eng::SdlOffscreenRenderer::create(680, 1136);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("bench", 0, 0, 680, 1136, SDL_WINDOW_HIDDEN);
+        sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (!sdl) {
+            std::fprintf(stderr, "bench: no window to draw into: %s\n", SDL_GetError());
+            return;
+        }
+        target = std::make_unique<eng::SdlWindowRenderer>(window, sdl);
         eng::Director::getInstance()->setRenderer(target.get());
     }
     ~Drawing() {
         if (target) eng::Director::getInstance()->setRenderer(nullptr);
+        target.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
     }
 };
 

@@ -7,7 +7,7 @@
 //    start before the first frame; "longest_ms" / "longest_cpu_ms" the
 //    longest frame on the way (BRISKO_BENCH_FRAMES=1 lists frames > 2 ms);
 //    "peak_MB" the child's peak resident memory. draw:1 draws every frame
-//    into a design-size software surface as a window would.
+//    into a hidden window with SDL's software renderer, as the host does.
 //  - SharePicture: on the main menu, the frames of a share: the longest of
 //    those that take the two shots and the one that composes and writes the
 //    picture (wall ms each), then the wait until the picture is on disk.

@@ -174,7 +174,11 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
             return nullptr;
         }
     }
+    // A window keeps the picture in its own texture; a copy read again just
+    // for this upload is dropped again too.
+    const bool hadCpuPixels = texture->hasCpuPixels();
     SDL_UpdateTexture(up.texture, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+    if (m_dropsUploadedPixels || !hadCpuPixels) texture->dropCpuPixels();
     SDL_SetTextureScaleMode(up.texture, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     up.version = texture->getVersion();
     return up.texture;

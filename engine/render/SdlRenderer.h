@@ -42,6 +42,9 @@ public:
 
 protected:
     void forgetTexture(uint64_t textureId) override;
+    // Set by back ends that never read their textures back (a window): a
+    // texture that can read its pixels again drops its CPU copy once uploaded.
+    bool m_dropsUploadedPixels = false;
     // Drops every upload and (when owned) the renderer; safe to call twice.
     void destroyNow();
 

@@ -5,7 +5,9 @@
 namespace eng {
 
 SdlWindowRenderer::SdlWindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
-    : SdlRenderer(renderer, false), m_window(window) {}
+    : SdlRenderer(renderer, false), m_window(window) {
+    m_dropsUploadedPixels = true;
+}
 
 void SdlWindowRenderer::endFrame() {
     SdlRenderer::endFrame();

@@ -17,6 +17,18 @@ namespace eng {
 
 namespace {
 
+// Reads a sheet's pixels again from its archive, for a texture whose CPU copy was dropped.
+Texture2D::PixelSource archiveSource(const std::string& path, const SheetArchive::Key& key) {
+    return [path, key](std::vector<uint8_t>& out) {
+        std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path);
+        int w = 0, h = 0;
+        std::string error;
+        if (SheetArchive::unpack(data.data(), data.size(), key, w, h, out, error)) return true;
+        logError("SpriteFrameCache: cannot read texture archive \"%s\" again: %s", path.c_str(), error.c_str());
+        return false;
+    };
+}
+
 // Every number in a text such as "{{1,2},{3,4}}", in order.
 std::vector<float> numbersIn(const std::string& text) {
     std::vector<float> out;
@@ -107,7 +119,9 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& fullPath) {
     }
     data = {};
     Texture2D* texture = Texture2D::createWithPixels(std::move(rgba), width, height);
-    if (texture) cache->addTexture(texture, fullPath);
+    if (!texture) return nullptr;
+    texture->setPixelSource(archiveSource(fullPath, m_key));
+    cache->addTexture(texture, fullPath);
     return texture;
 }
 
@@ -179,7 +193,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             texture = TextureCache::getInstance()->getTextureForKey(texturePath);
             if (!texture) {
                 texture = Texture2D::createWithPixels(std::move(got.rgba), got.width, got.height);
-                if (texture) TextureCache::getInstance()->addTexture(texture, texturePath);
+                if (texture) {
+                    texture->setPixelSource(archiveSource(texturePath, m_key));
+                    TextureCache::getInstance()->addTexture(texture, texturePath);
+                }
             }
         }
     } else if (!readFrameList(plist, path, dict, texturePath)) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Image.h"
 
@@ -61,14 +62,33 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
 
 void Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
     if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+    m_source = nullptr;   // new pixels: whatever they came from is not these
     m_pixels = std::move(rgba);
     m_width = width;
     m_height = height;
     ++m_version;
 }
 
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    if (m_pixels.empty() && m_source && m_width > 0) {
+        std::vector<uint8_t> again;
+        if (m_source(again) && again.size() == static_cast<size_t>(m_width) * m_height * 4)
+            m_pixels = std::move(again);
+        else
+            logError("Texture2D: the %dx%d picture could not be read again", m_width, m_height);
+    }
+    return m_pixels;
+}
+
+bool Texture2D::dropCpuPixels() const {
+    if (!m_source || m_pixels.empty()) return false;
+    m_pixels = std::vector<uint8_t>();
+    return true;
+}
+
 Color4B Texture2D::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B::TRANSPARENT;
+    if (getPixels().empty()) return Color4B::TRANSPARENT;
     const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
     return Color4B(p[0], p[1], p[2], p[3]);
 }

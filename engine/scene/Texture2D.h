@@ -1,9 +1,12 @@
 #pragma once
-// A picture ready to draw. The pixels stay on the CPU (RGBA8, top row
+// A picture ready to draw. The pixels live on the CPU (RGBA8, top row
 // first) so a texture exists without any window; each back end uploads it
-// on first use and again whenever its version changes. One point is one
-// pixel.
+// on first use and again whenever its version changes. A texture that knows
+// how to read its pixels again (a file, a sheet archive) lets a window back
+// end drop the CPU copy once uploaded; whoever asks for the pixels later
+// gets them read again. One point is one pixel.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -35,13 +38,21 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
-    const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // Read again first when the CPU copy was dropped.
+    const std::vector<uint8_t>& getPixels() const;
     Color4B getPixel(int x, int y) const;
 
     // Smooth (default) or nearest sampling when stretched.
     void setAntiAliasTexParameters() { setAntiAlias(true); }
     void setAliasTexParameters() { setAntiAlias(false); }
     bool isAntiAlias() const { return m_antiAlias; }
+
+    // How to read the pixels again (into the vector; false on failure).
+    using PixelSource = std::function<bool(std::vector<uint8_t>&)>;
+    void setPixelSource(PixelSource source) { m_source = std::move(source); }
+    // Drops the CPU copy when the pixels can be read again; whether it did.
+    bool dropCpuPixels() const;
+    bool hasCpuPixels() const { return !m_pixels.empty(); }
 
     // Never reused within the process; back ends key their uploads on it.
     uint64_t getId() const { return m_id; }
@@ -55,7 +66,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_antiAlias = true;
-    std::vector<uint8_t> m_pixels;
+    mutable std::vector<uint8_t> m_pixels;
+    PixelSource m_source;
 };
 
 } // namespace eng

@@ -23,8 +23,16 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second.get();
     Ref<Image> image(Image::create());
     if (!image || !image->initWithImageFile(path)) return nullptr;
-    Texture2D* tex = Texture2D::createWithImage(image.get());
+    const int w = image->getWidth(), h = image->getHeight();
+    Texture2D* tex = Texture2D::createWithPixels(std::move(image->mutablePixels()), w, h);
     if (!tex) return nullptr;
+    // The file can be read again, so a window may drop the CPU copy.
+    tex->setPixelSource([path](std::vector<uint8_t>& out) {
+        Ref<Image> again(Image::create());
+        if (!again || !again->initWithImageFile(path)) return false;
+        out = std::move(again->mutablePixels());
+        return true;
+    });
     m_textures[path] = tex;
     return tex;
 }
