@@ -5,6 +5,8 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
@@ -43,6 +45,28 @@ eng::Sprite* whiteStrip(float width) {
     eng::Sprite* strip = eng::Sprite::create("white_node.png", eng::Rect(0.f, 0.f, width, ShuttleMap::kStripHeight));
     if (!strip) eng::logWarning("the image \"white_node.png\" is missing; a floor strip is not drawn");
     return strip;
+}
+
+eng::ClippingNode* addLaneClipper(eng::Node* parent, int tag, float y0, float y1, float width) {
+    eng::DrawNode* stencil = eng::DrawNode::create();
+    if (!stencil) return nullptr;
+    const eng::Vec2 corners[4] = {{0.f, y0}, {width, y0}, {width, y1}, {0.f, y1}};
+    stencil->drawSolidPoly(corners, 4, eng::Color4F(1.f, 1.f, 1.f, 1.f));
+    eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
+    if (!clip) return nullptr;
+    clip->setTag(tag);
+    clip->setPosition(eng::Vec2(0.f, 0.f));
+    parent->addChild(clip, 1);
+    return clip;
+}
+
+void addTopStrip(eng::Node* parent, float width, float y, const eng::Color3B& color) {
+    eng::Sprite* top = whiteStrip(width);
+    if (!top) return;
+    top->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    top->setPosition(eng::Vec2(0.f, y));
+    top->setColor(color);
+    parent->addChild(top, 1);
 }
 
 eng::Sprite* coinSprite() {

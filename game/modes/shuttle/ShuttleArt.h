@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+class ClippingNode;
 class Node;
 class Sprite;
 }
@@ -24,6 +25,13 @@ eng::Sprite* heroSprite(int hero);
 void runHeroAnimation(eng::Sprite* sprite, int hero);
 // A strip of "white_node.png" as wide as given and one floor strip high.
 eng::Sprite* whiteStrip(float width);
+// The band from y0 to y1, x 0 to width, cut out as one course lane: a
+// clipping node tagged `tag`, added to the parent at z 1. Null when the
+// engine cannot make one.
+eng::ClippingNode* addLaneClipper(eng::Node* parent, int tag, float y0, float y1, float width);
+// The white strip that closes the courses from above, in the given colour,
+// its lower left corner at height y, added to the parent at z 1.
+void addTopStrip(eng::Node* parent, float width, float y, const eng::Color3B& color);
 // A spinning coin, half size, standing on its anchor, in the theme colour.
 eng::Sprite* coinSprite();
 // The node's bounding box in world space.

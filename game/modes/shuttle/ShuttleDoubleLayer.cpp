@@ -13,7 +13,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
@@ -122,27 +121,14 @@ void ShuttleDoubleLayer::gameLogic() {
 void ShuttleDoubleLayer::createCliper() {
     const float b = m_bottom, fh = m_floorHeight, w = 1.5f * static_cast<float>(m_width);
     for (int k = 1; k <= 2; ++k) {
-        eng::DrawNode* stencil = eng::DrawNode::create();
-        if (!stencil) continue;
         const float y0 = b + fh * static_cast<float>(k - 1), y1 = b + fh * static_cast<float>(k);
-        const eng::Vec2 corners[4] = {{0.f, y0}, {w, y0}, {w, y1}, {0.f, y1}};
-        stencil->drawSolidPoly(corners, 4, eng::Color4F(1.f, 1.f, 1.f, 1.f));
-        eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
-        if (!clip) continue;
-        clip->setTag(k);
-        clip->setPosition(eng::Vec2(0.f, 0.f));
-        addChild(clip, 1);
-        m_clippers[static_cast<size_t>(k - 1)] = clip;
+        if (eng::ClippingNode* clip = shuttleart::addLaneClipper(this, k, y0, y1, w))
+            m_clippers[static_cast<size_t>(k - 1)] = clip;
     }
 }
 
 void ShuttleDoubleLayer::createTopSprite() {
-    eng::Sprite* top = shuttleart::whiteStrip(static_cast<float>(m_width));
-    if (!top) return;
-    top->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    top->setPosition(eng::Vec2(0.f, m_bottom + 2.f * m_floorHeight));
-    top->setColor(m_color);
-    addChild(top, 1);
+    shuttleart::addTopStrip(this, static_cast<float>(m_width), m_bottom + 2.f * m_floorHeight, m_color);
 }
 
 void ShuttleDoubleLayer::createTouchListener() {
