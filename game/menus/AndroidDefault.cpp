@@ -1,5 +1,7 @@
 #include "game/menus/AndroidDefault.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -151,7 +153,10 @@ void AndroidDefault::loading(eng::Object*) {
             eng::Node* word = getChildByTag(kTagLoadingLabel);
             const eng::Vec2 lp = word ? word->getPosition() : eng::Vec2(v.cx, v.cy);
             const eng::Size ls = word ? word->getContentSize() : eng::Size();
-            runner->setPosition(lp.x - 0.5f * ls.width, lp.y + 0.6f * ls.height);
+            // On the left end of the word: its feet on the top of the word's
+            // box, clear of the letters.
+            const float onTop = lp.y + 0.5f * ls.height + 0.5f * runner->getContentSize().height;
+            runner->setPosition(lp.x - 0.5f * ls.width, std::max(lp.y + 0.6f * ls.height, onTop));
             runner->setOpacity(0);
             runner->runAction(eng::FadeIn::create(0.2f));
             if (eng::Action* run = state()->addAnimations(eng::formatString("role%d", hero), 6, true, 0.06f))

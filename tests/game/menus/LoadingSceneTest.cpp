@@ -113,3 +113,18 @@ TEST_F(LoadingSceneTest, ChineseDeviceShowsATipAndTheChineseRewardTitle) {
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->getString(), "每日登陆奖励");
 }
+
+// The hero that runs across the word starts on top of it, clear of the
+// letters, whichever hero is drawn.
+TEST_F(LoadingSceneTest, TheRunningHeroStandsOnTheWordClearOfItsLetters) {
+    AndroidDefault* loading = startLoading();
+    ASSERT_NE(loading, nullptr);
+    runUntil(0.25);
+    eng::Node* word = loading->getChildByTag(AndroidDefault::kTagLoadingLabel);
+    eng::Node* hero = loading->getChildByTag(AndroidDefault::kTagHero);
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(hero, nullptr);
+    const eng::Rect wordBox = word->getBoundingBox(), heroBox = hero->getBoundingBox();
+    EXPECT_GE(heroBox.getMinY(), wordBox.getMaxY() - 1.f) << "hero " << heroBox.getMinY() << " word top " << wordBox.getMaxY();
+    EXPECT_NEAR(heroBox.getMidX(), wordBox.getMinX(), 1.f);
+}
