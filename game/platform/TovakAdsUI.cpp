@@ -303,18 +303,29 @@ eng::Widget* TovakAdsUI::createListItem(const TovakAdsMgr::AppInfo& app, int ind
     icon->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     icon->setPosition(eng::Vec2(21.f, bgSize.height / 2.f));
     background->addChild(icon);
+    // The texts start right of the icon and end before the row's button;
+    // a longer text is shrunk to the room between them.
+    const float textX = std::max(111.f, 21.f + iconSize.width * icon->getScaleX() + 12.f);
+    const eng::Sprite* buttonArt = eng::Sprite::create("TovakGame/itemBtn.png");
+    const float buttonLeft = bgSize.width * 0.86f - 0.5f * (buttonArt ? buttonArt->getContentSize().width : 0.f);
+    auto fit = [room = buttonLeft - 10.f - textX](eng::Label* text) {
+        const float w = text->getContentSize().width;
+        if (w > room && room > 0.f) text->setScale(room / w);
+    };
 
     eng::Label* name = arialLabel(mgr->getAppName(app), 25.f);
     name->setColor(eng::Color3B::WHITE);
     name->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-    name->setPosition(111.f, bgSize.height * 0.75f);
+    name->setPosition(textX, bgSize.height * 0.75f);
+    fit(name);
     background->addChild(name);
 
     eng::Label* message = arialLabel(mgr->getAdsMsg(app), 18.f);
     message->setColor(eng::Color3B::WHITE);
     message->setOpacity(175);
     message->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-    message->setPosition(111.f, bgSize.height * 0.25f);
+    message->setPosition(textX, bgSize.height * 0.25f);
+    fit(message);
     background->addChild(message);
 
     eng::Button* action = eng::Button::create("TovakGame/itemBtn.png", "TovakGame/itemBtn.png");

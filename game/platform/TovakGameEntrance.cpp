@@ -1,5 +1,6 @@
 #include "game/platform/TovakGameEntrance.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/actions/DelayTime.h"
@@ -8,6 +9,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "game/core/GameModeConfig.h"
 #include "game/core/SingletonState.h"
 #include "game/platform/TovakAdsUI.h"
 
@@ -29,6 +31,10 @@ TovakGameEntrance* TovakGameEntrance::create(const eng::Vec2& position) {
 TovakGameEntrance::TovakGameEntrance(const eng::Vec2& position) {
     m_visibleSize = eng::Director::getInstance()->getVisibleSize();
     m_position = position.x <= 0.5f ? eng::Vec2(m_visibleSize.width * 0.7f, m_visibleSize.height + 30.f) : position;
+    // The tab hangs from the top edge; with the holiday garland up it hangs
+    // whole from under the garland.
+    if (const float band = GameModeConfig::holidayTopBand(); band > 0.f)
+        m_position.y = std::min(m_position.y, m_visibleSize.height - band);
 }
 
 bool TovakGameEntrance::init() {

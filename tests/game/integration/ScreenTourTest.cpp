@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/HttpClient.h"
+#include "engine/scene/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/MenuItem.h"
 #include "game/core/GameModeConfig.h"
@@ -27,6 +32,8 @@
 #include "game/menus/SettingScene.h"
 #include "game/modes/g2048/G2048Play.h"
 #include "game/platform/ADLayer.h"
+#include "game/platform/JavaClasses.h"
+#include "game/platform/TovakAdsMgr.h"
 #include "game/platform/AdUI.h"
 #include "game/platform/TovakAdsUI.h"
 #include "game/platform/TovakGameEntrance.h"
@@ -53,6 +60,7 @@
 #include "game/screens/VideoGetCoinsUI.h"
 #include "tests/game/integration/ScreenTour.h"
 #include "tests/game/menus/MenuTestEnv.h"
+#include "tests/harness/LocalHttpServer.h"
 
 namespace {
 
@@ -116,6 +124,8 @@ protected:
         state()->m_curDifficulty = 2;
     }
     void TearDown() override {
+        if (m_pictures) eng::HttpClient::getInstance()->shutdown();   // before the server goes
+        m_pictures.reset();
         m_harness->director()->resetForTests();
         ScreenHooks::get() = m_savedScreenHooks;
         MenuTestEnv::TearDown();
@@ -409,19 +419,76 @@ protected:
         stop("leaderboards");
     }
 
+    // The maker's other games as the remote configuration lists them, each
+    // with its icon and brand picture already in the picture cache.
+    void promotedGames() {
+        remoteSwitches(R"({"ad_enable":"1"})");
+        m_pictures = std::make_unique<eng::test::LocalHttpServer>();
+        struct Game {
+            const char *pkg, *nameEn, *nameCn, *message;
+            eng::Color4B colour;
+        };
+        const Game games[] = {
+            {"com.tovak.dash", "Tovak Dash", "托瓦冲刺", "Run, jump and dash through a hundred rooms", {220, 70, 60, 255}},
+            {"com.tovak.tiles", "Tovak Tiles", "托瓦方块", "Slide the tiles into place", {60, 140, 220, 255}},
+            {"com.tovak.rope", "Tovak Rope", "托瓦绳索", "Swing from rope to rope", {70, 170, 90, 255}},
+        };
+        std::map<std::string, std::string> remote;
+        std::string list = "[";
+        for (size_t i = 0; i < std::size(games); ++i) {
+            const Game& g = games[i];
+            const std::string name = "app" + std::to_string(i);
+            list += (i ? ",\"" : "\"") + name + "\"";
+            remote[name] = std::string("{\"id\":\"7312040") + std::to_string(i) + "\",\"pkg\":\"" + g.pkg + "\",\"nE\":\"" +
+                           g.nameEn + "\",\"nC\":\"" + g.nameCn + "\",\"gL\":\"http://store.example/" + g.pkg +
+                           "\",\"cL\":\"http://dl.example/" + g.pkg + ".apk\",\"msgE\":[\"" + g.message +
+                           "\"],\"msgC\":[\"" + g.nameCn + "\"]";
+            for (bool brand : {false, true}) {
+                const std::string path = std::string("/") + g.pkg + (brand ? "_brand" : "_icon");
+                const std::string bytes = brand ? cachePicture(g.pkg, true, 520, 260, g.colour)
+                                                : cachePicture(g.pkg, false, 120, 120, g.colour);
+                m_pictures->route(path, {"200 OK", bytes, "Content-Type: image/png\r\n"});
+                for (const char* key : brand ? std::initializer_list<const char*>{"imgC", "imgE"}
+                                             : std::initializer_list<const char*>{"icoC", "icoE"})
+                    remote[name] += std::string(",\"") + key + "\":\"" + m_pictures->url(path) + "\"";
+            }
+            remote[name] += "}";
+        }
+        remote[TovakAdsMgr::kRemoteList] = list + "]";
+        m_java->answer(javaclass::kAdsMgr, "getMTATencentConfig", "(Ljava/lang/String;)Ljava/lang/String;",
+                       [remote](const eng::test::JavaCall& c) {
+                           auto it = remote.find(std::get<std::string>(c.args.at(0)));
+                           return eng::JavaValue(it == remote.end() ? std::string() : it->second);
+                       });
+        TovakAdsMgr::resetInstance();
+    }
+    // A picture as the promotion fetched it, a coloured card with a white
+    // band, in the cache; answers its bytes.
+    static std::string cachePicture(const std::string& pkg, bool brand, int w, int h, eng::Color4B colour) {
+        std::vector<uint8_t> pixels;
+        pixels.reserve(static_cast<size_t>(w * h * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool band = y > h * 2 / 5 && y < h * 3 / 5;
+                const eng::Color4B c = band ? eng::Color4B(255, 255, 255, 255) : colour;
+                pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+            }
+        eng::Ref<eng::Image> image(eng::Image::create());
+        image->initWithRawData(pixels.data(), w, h);
+        eng::FileUtils* files = eng::FileUtils::getInstance();
+        const std::vector<uint8_t> bytes = image->encode(eng::Image::Format::PNG, true);
+        files->writeDataToFile(bytes, files->getWritablePath() + pkg + (brand ? "_brand" : "_icon") + ".png");
+        return std::string(bytes.begin(), bytes.end());
+    }
+
     void promotion() {
-        TovakAdsMgr::AppInfo app;
-        app.isEmpty = false;
-        app.id = "731204001";
-        app.name = menukit::isCN() ? "托瓦冲刺" : "Tovak Dash";
-        app.pkg = "com.tovak.dash";
-        app.msgE = {"Run, jump and dash through a hundred rooms"};
+        promotedGames();
         openMainMenu();
-        scene()->addChild(TovakAdsUI::create(app, false), 100);
+        scene()->addChild(TovakAdsUI::create(TovakAdsMgr::AppInfo(), false), 100);
         m_harness->advance(1.0);
         stop("promo-app");
         openMainMenu();
-        scene()->addChild(TovakAdsUI::create(app, true), 100);
+        scene()->addChild(TovakAdsUI::create(TovakAdsMgr::AppInfo(), true), 100);
         m_harness->advance(1.0);
         stop("promo-list");
 
@@ -442,6 +509,7 @@ protected:
     }
 
     ScreenHooks m_savedScreenHooks;
+    std::unique_ptr<eng::test::LocalHttpServer> m_pictures;   // the promoted games' pictures
     TourCase m_case{"", false, Look::FirstRun};
 };
 
