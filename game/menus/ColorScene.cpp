@@ -44,20 +44,13 @@ eng::Scene* ColorScene::createScene() { return menukit::sceneWith(create()); }
 
 ColorScene* ColorScene::create() { return eng::makeInitialised<ColorScene>(); }
 
-bool ColorScene::init() {
-    if (!eng::Layer::init()) return false;
-    GameModeConfig::addHolidayScene(this, false);
-    initData();
-    TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.f, 0.f));
-    return true;
-}
-
 bool ColorScene::isOwned(int index) {
     return GameModeConfig::isHaveStr(store()->getStringForKey(kKeyColorUnlockedList, ""), ",",
                                      std::to_string(index));
 }
 
 void ColorScene::initData() {
+    GameModeConfig::addHolidayScene(this, false);
     addScreenFrame("THEME", kTagBackground, kTagTitle);
     initScrollView();
     createModedataList();
@@ -65,18 +58,17 @@ void ColorScene::initData() {
     addCloseButton(kTagMenu, "colour themes", [this](eng::Object* s) { menuCallback(s); });
 
     reSetColor();
+    TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.f, 0.f));
 }
 
 void ColorScene::initScrollView() {
     const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
     const float w = m_visibleSize.width, cx = o.x + w / 2.f, top = o.y + m_visibleSize.height;
 
-    DrumList::Params p;
-    p.rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "theme");
-    p.centreY = o.y + m_visibleSize.height / 2.f - 0.6f * p.rowHeight;
-    p.topLine = p.centreY + 4.f * p.rowHeight;
-    p.bottomLine = p.centreY - 4.f * p.rowHeight;
-    p.scaleDivisor = 0.f;   // rows keep their size
+    const float rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "theme");
+    // Rows keep their size.
+    const DrumList::Params p =
+        DrumList::window(rowHeight, o.y + m_visibleSize.height / 2.f - 0.6f * rowHeight, 4.f, 0.f);
     m_drum.setParams(p);
     const float h = p.rowHeight;
     const float swatch = 0.6f * h;

@@ -24,9 +24,8 @@ public:
     static eng::Scene* createScene();
     static ColorScene* create();
 
-    bool init() override;
 
-    void initData();
+    void initData() override;
     void initScrollView();
     void createModedataList(int unused = 0);
     void checkHitInWitchModeBtn(const eng::Vec2& point);

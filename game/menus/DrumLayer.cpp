@@ -12,6 +12,12 @@
 
 DrumLayer::~DrumLayer() { m_drum.clearRows(); }
 
+bool DrumLayer::init() {
+    if (!eng::Layer::init()) return false;
+    initData();
+    return true;
+}
+
 void DrumLayer::updateGame(float) { m_drum.step(); }
 
 bool DrumLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {

@@ -24,6 +24,9 @@ class Touch;
 class DrumLayer : public eng::Layer {
 public:
     ~DrumLayer() override;
+    // The layer, then the screen's own set-up.
+    bool init() override;
+    virtual void initData() = 0;
 
     void moveScrollView(float dy) { m_drum.moveBy(dy); }
     void updateGame(float dt);

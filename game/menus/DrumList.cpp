@@ -98,6 +98,16 @@ void DrumList::step() {
     moveBy(m_speed * static_cast<float>(m_direction));
 }
 
+DrumList::Params DrumList::window(float rowHeight, float centreY, float rowsEachSide, float scaleDivisor) {
+    Params p;
+    p.rowHeight = rowHeight;
+    p.centreY = centreY;
+    p.topLine = centreY + rowsEachSide * rowHeight;
+    p.bottomLine = centreY - rowsEachSide * rowHeight;
+    p.scaleDivisor = scaleDivisor;
+    return p;
+}
+
 float DrumList::rowHeightFor(float factor, const char* drum) {
     constexpr float kFallback = 16.f;
     if (eng::Sprite* probe = eng::Sprite::create("white_node.png")) return factor * probe->getContentSize().height;

@@ -40,6 +40,9 @@ public:
     // The row height of a drum: `factor` times the height of "white_node.png",
     // of 16 points when the picture is missing (one log line naming `drum`).
     static float rowHeightFor(float factor, const char* drum);
+    // A drum centred on `centreY` that wraps `rowsEachSide` rows above and
+    // below the centre line.
+    static Params window(float rowHeight, float centreY, float rowsEachSide, float scaleDivisor);
 
     using RowHandler = std::function<void(eng::Node* row)>;
     using TapHandler = std::function<void(const eng::Vec2& point)>;

@@ -70,12 +70,6 @@ HeroLayer::HeroLayer() {
 
 HeroLayer::~HeroLayer() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
-bool HeroLayer::init() {
-    if (!eng::Layer::init()) return false;
-    initData();
-    return true;
-}
-
 int HeroLayer::chosenHeroId() {
     const int stored = store()->getIntegerForKey(kKeyUserLikeHero, 0);
     if (stored < 0 || stored > 9) {
@@ -137,12 +131,8 @@ void HeroLayer::initScrollView() {
     const float w = m_visibleSize.width, cx = o.x + w / 2.f;
     const float top = o.y + m_visibleSize.height, bottom = o.y;
 
-    DrumList::Params p;
-    p.rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "hero");
-    p.centreY = o.y + m_visibleSize.height / 2.f;
-    p.topLine = p.centreY + 3.f * p.rowHeight;
-    p.bottomLine = p.centreY - 3.f * p.rowHeight;
-    p.scaleDivisor = kScaleDivisor;
+    const DrumList::Params p = DrumList::window(DrumList::rowHeightFor(kRowHeightFactor, "hero"),
+                                                o.y + m_visibleSize.height / 2.f, 3.f, kScaleDivisor);
     m_drum.setParams(p);
     const float h = p.rowHeight;
 

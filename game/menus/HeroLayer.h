@@ -32,9 +32,8 @@ public:
 
     HeroLayer();
     ~HeroLayer() override;
-    bool init() override;
 
-    void initData();
+    void initData() override;
     void initScrollView();
     // Hides the rows that wait beyond the fades.
     // kTagHeroA or kTagHeroB: the side of the centre row whose hero carries its name.

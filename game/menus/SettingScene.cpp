@@ -55,13 +55,6 @@ eng::Scene* SettingScene::createScene() { return menukit::sceneWith(create()); }
 
 SettingScene* SettingScene::create() { return eng::makeInitialised<SettingScene>(); }
 
-bool SettingScene::init() {
-    if (!eng::Layer::init()) return false;
-    GameModeConfig::addHolidayScene(this, false);
-    initData();
-    return true;
-}
-
 std::string SettingScene::captionOf(int itemId) {
     CfgMgr* texts = CfgMgr::getInstance();
     switch (itemId) {
@@ -92,6 +85,7 @@ int SettingScene::itemOf(const eng::Node* row) const {
 }
 
 void SettingScene::initData() {
+    GameModeConfig::addHolidayScene(this, false);
     addScreenFrame("SETTINGS", kTagBackground, kTagTitle);
     initScrollView();
     createModedataList();
@@ -115,12 +109,9 @@ void SettingScene::initScrollView() {
     const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
     const float w = m_visibleSize.width, cx = o.x + w / 2.f;
 
-    DrumList::Params p;
-    p.rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "settings");
-    p.centreY = o.y + m_visibleSize.height / 2.f - 0.6f * p.rowHeight + 20.f;
-    p.topLine = p.centreY + 4.f * p.rowHeight;
-    p.bottomLine = p.centreY - 4.f * p.rowHeight;
-    p.scaleDivisor = kScaleDivisor;
+    const float rowHeight = DrumList::rowHeightFor(kRowHeightFactor, "settings");
+    const DrumList::Params p =
+        DrumList::window(rowHeight, o.y + m_visibleSize.height / 2.f - 0.6f * rowHeight + 20.f, 4.f, kScaleDivisor);
     m_drum.setParams(p);
     const float h = p.rowHeight;
 

@@ -32,9 +32,8 @@ public:
     static eng::Scene* createScene();
     static SettingScene* create();
 
-    bool init() override;
 
-    void initData();
+    void initData() override;
     void initScrollView();
     void createModedataList(int unused = 0);
     void checkHitInWitchModeBtn(const eng::Vec2& point);
