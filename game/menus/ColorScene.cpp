@@ -50,12 +50,8 @@ bool ColorScene::isOwned(int index) {
 }
 
 void ColorScene::initData() {
-    GameModeConfig::addHolidayScene(this, false);
-    addScreenFrame("THEME", kTagBackground, kTagTitle);
-    initScrollView();
-    createModedataList();
-    startDrum("ColorScene.updateGame");
-    addCloseButton(kTagMenu, "colour themes", [this](eng::Object* s) { menuCallback(s); });
+    buildClosingScreen("THEME", kTagBackground, kTagTitle, "ColorScene.updateGame", kTagMenu, "colour themes",
+                       [this](eng::Object* s) { menuCallback(s); });
 
     reSetColor();
     TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.f, 0.f));
@@ -108,9 +104,7 @@ void ColorScene::initScrollView() {
         addChild(row);
         rows.emplace_back(row);
     }
-    m_drum.setRows(std::move(rows));
-    m_drum.setRedrawHandler([this](eng::Node* row) { createNewModeBtn(row); });
-    m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
+    setDrumRows(std::move(rows));
 
     // The header band over the top of the drum, and the line along its foot.
     const float bandHeight = 0.15f * m_visibleSize.height;

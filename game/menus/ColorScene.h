@@ -26,10 +26,10 @@ public:
 
 
     void initData() override;
-    void initScrollView();
-    void createModedataList(int unused = 0);
-    void checkHitInWitchModeBtn(const eng::Vec2& point);
-    void createNewModeBtn(eng::Node* row);
+    void initScrollView() override;
+    void createModedataList(int unused = 0) override;
+    void checkHitInWitchModeBtn(const eng::Vec2& point) override;
+    void createNewModeBtn(eng::Node* row) override;
     void reSetColor();
     void menuCallback(eng::Object* sender);
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;

@@ -8,6 +8,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/core/CfgMgr.h"
+#include "game/core/GameModeConfig.h"
 #include "game/menus/MenuKit.h"
 
 DrumLayer::~DrumLayer() { m_drum.clearRows(); }
@@ -43,6 +44,22 @@ void DrumLayer::addScreenFrame(const char* titleKey, int backgroundTag, int titl
     eng::Label* title = menukit::label(CfgMgr::getInstance()->getValue(titleKey), 70.f);
     title->setPosition(o.x + m_visibleSize.width / 2.f, top - 0.07f * m_visibleSize.height);
     addChild(title, 2, titleTag);
+}
+
+void DrumLayer::buildClosingScreen(const char* titleKey, int backgroundTag, int titleTag, const char* scheduleKey,
+                                   int menuTag, const char* screen, std::function<void(eng::Object*)> close) {
+    GameModeConfig::addHolidayScene(this, false);
+    addScreenFrame(titleKey, backgroundTag, titleTag);
+    initScrollView();
+    createModedataList();
+    startDrum(scheduleKey);
+    addCloseButton(menuTag, screen, std::move(close));
+}
+
+void DrumLayer::setDrumRows(std::vector<eng::Ref<eng::Node>> rows) {
+    m_drum.setRows(std::move(rows));
+    m_drum.setRedrawHandler([this](eng::Node* row) { createNewModeBtn(row); });
+    m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
 }
 
 void DrumLayer::startDrum(const char* scheduleKey) {

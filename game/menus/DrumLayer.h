@@ -27,6 +27,12 @@ public:
     // The layer, then the screen's own set-up.
     bool init() override;
     virtual void initData() = 0;
+    // The screen's own part of the drum: its rows laid out, their contents
+    // filled in, one row painted again, a tap on the drum.
+    virtual void initScrollView() = 0;
+    virtual void createModedataList(int unused = 0) = 0;
+    virtual void createNewModeBtn(eng::Node* row) = 0;
+    virtual void checkHitInWitchModeBtn(const eng::Vec2& point) = 0;
 
     void moveScrollView(float dy) { m_drum.moveBy(dy); }
     void updateGame(float dt);
@@ -45,6 +51,14 @@ protected:
     // background colour (tag `backgroundTag`) and the title, the text of
     // `titleKey` (tag `titleTag`).
     void addScreenFrame(const char* titleKey, int backgroundTag, int titleTag);
+    // A screen of its own over the main menu: the holiday decorations, the
+    // frame (addScreenFrame), the rows and their contents, the drum turning
+    // (startDrum) and the close button (addCloseButton).
+    void buildClosingScreen(const char* titleKey, int backgroundTag, int titleTag, const char* scheduleKey,
+                            int menuTag, const char* screen, std::function<void(eng::Object*)> close);
+    // The rows the drum turns; it paints a row again with createNewModeBtn
+    // and hands a tap to checkHitInWitchModeBtn.
+    void setDrumRows(std::vector<eng::Ref<eng::Node>> rows);
     // The drum turning every frame (scheduled as `scheduleKey`) and the
     // layer's touches handed to it.
     void startDrum(const char* scheduleKey);

@@ -150,9 +150,7 @@ void HeroLayer::initScrollView() {
         addChild(row);
         rows.emplace_back(row);
     }
-    m_drum.setRows(std::move(rows));
-    m_drum.setRedrawHandler([this](eng::Node* row) { createNewModeBtn(row); });
-    m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
+    setDrumRows(std::move(rows));
 
     // The fades over the first and last rows, drawn over the rows.
     addDrumFade(this, cx, top - h, w, h, false);

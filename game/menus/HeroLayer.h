@@ -34,15 +34,15 @@ public:
     ~HeroLayer() override;
 
     void initData() override;
-    void initScrollView();
+    void initScrollView() override;
     // Hides the rows that wait beyond the fades.
     // kTagHeroA or kTagHeroB: the side of the centre row whose hero carries its name.
     int chosenNameSide() const;
     void hideWrappedRows();
-    void createModedataList(int unused = 0);
-    void checkHitInWitchModeBtn(const eng::Vec2& point);
+    void createModedataList(int unused = 0) override;
+    void checkHitInWitchModeBtn(const eng::Vec2& point) override;
     bool checkHeroCanUse(int id, int price, const std::string& name);
-    void createNewModeBtn(eng::Node* row);
+    void createNewModeBtn(eng::Node* row) override;
     void MulRoleInOneLine();
     void MixRole(eng::Node* row);
     void showAAAByNameLabel(eng::Sprite* hero);

@@ -85,12 +85,8 @@ int SettingScene::itemOf(const eng::Node* row) const {
 }
 
 void SettingScene::initData() {
-    GameModeConfig::addHolidayScene(this, false);
-    addScreenFrame("SETTINGS", kTagBackground, kTagTitle);
-    initScrollView();
-    createModedataList();
-    startDrum("SettingScene.updateGame");
-    addCloseButton(kTagMenu, "settings", [this](eng::Object* s) { menuCallback(s); });
+    buildClosingScreen("SETTINGS", kTagBackground, kTagTitle, "SettingScene.updateGame", kTagMenu, "settings",
+                       [this](eng::Object* s) { menuCallback(s); });
     const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
     const float right = o.x + m_visibleSize.width;
 
@@ -131,9 +127,7 @@ void SettingScene::initScrollView() {
         addChild(row);
         rows.emplace_back(row);
     }
-    m_drum.setRows(std::move(rows));
-    m_drum.setRedrawHandler([this](eng::Node* row) { createNewModeBtn(row); });
-    m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
+    setDrumRows(std::move(rows));
 
     // The fades over the first and last rows, drawn over the rows.
     addDrumFade(this, cx, p.topLine - h, w, h, false, kCoverName);
