@@ -150,6 +150,11 @@ void SdlRenderer::endFrame() {
     if (m_renderer) SDL_RenderFlush(m_renderer);
 }
 
+void SdlRenderer::dropReadBackPixels() {
+    for (auto& [id, up] : m_uploads)
+        if (up.source && up.texture) up.source->dropCpuPixels();
+}
+
 void SdlRenderer::forgetTexture(uint64_t textureId) {
     auto it = m_uploads.find(textureId);
     if (it == m_uploads.end()) return;
@@ -174,11 +179,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
             return nullptr;
         }
     }
-    // A window keeps the picture in its own texture; a copy read again just
-    // for this upload is dropped again too.
-    const bool hadCpuPixels = texture->hasCpuPixels();
+    // A window keeps the picture in its own texture only.
     SDL_UpdateTexture(up.texture, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
-    if (m_dropsUploadedPixels || !hadCpuPixels) texture->dropCpuPixels();
+    up.source = texture;
+    if (m_dropsUploadedPixels) texture->dropCpuPixels();
     SDL_SetTextureScaleMode(up.texture, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     up.version = texture->getVersion();
     return up.texture;

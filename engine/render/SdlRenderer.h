@@ -45,6 +45,9 @@ protected:
     // Set by back ends that never read their textures back (a window): a
     // texture that can read its pixels again drops its CPU copy once uploaded.
     bool m_dropsUploadedPixels = false;
+    // Drops again the CPU copies that another back end (a screenshot) read
+    // back since, once they have not been needed for a while.
+    void dropReadBackPixels();
     // Drops every upload and (when owned) the renderer; safe to call twice.
     void destroyNow();
 
@@ -52,6 +55,7 @@ private:
     struct Upload {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
+        const Texture2D* source = nullptr;   // alive while listed: a dying texture is forgotten
     };
     SDL_Texture* textureFor(const Texture2D* texture);
     // Six vertices that make one quad of one colour, as the quad builder lays them out.

@@ -18,8 +18,11 @@ public:
 
     SDL_Window* getWindow() const { return m_window; }
 
+    static constexpr int kFramesBetweenDrops = 120;
+
 private:
     SDL_Window* m_window;
+    int m_frames = 0;
 };
 
 } // namespace eng

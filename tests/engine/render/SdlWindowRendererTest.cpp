@@ -42,12 +42,19 @@ TEST_F(MediaTest, WindowDropsTheCpuCopyOfPicturesThatCanBeReadAgain) {
         EXPECT_FALSE(file->hasCpuPixels()) << "uploaded and readable again: dropped";
         EXPECT_TRUE(made->hasCpuPixels()) << "nothing to read it again from: kept";
 
-        // A screenshot's back end reads the picture again, draws it right, and drops it again.
+        // A screenshot's back end reads the picture again and draws it right;
+        // the window drops the copy again after a while.
         auto shot = render(root, 64, 64);
         EXPECT_PIXEL(shot, 20, 20, Color4B(255, 0, 0, 255));
         EXPECT_PIXEL(shot, 40, 40, Color4B(0, 0, 255, 255));
-        EXPECT_FALSE(file->hasCpuPixels());
         EXPECT_EQ(file->getPixel(3, 3), Color4B(255, 0, 0, 255)) << "read again on demand";
+        for (int f = 0; f < SdlWindowRenderer::kFramesBetweenDrops; ++f) {
+            target.beginFrame(Color4B(0, 0, 0, 255));
+            root->visit(target, AffineTransform::identity());
+            target.endFrame();
+        }
+        EXPECT_FALSE(file->hasCpuPixels());
+        EXPECT_TRUE(made->hasCpuPixels());
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
