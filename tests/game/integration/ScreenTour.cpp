@@ -110,7 +110,7 @@ struct Walk {
     std::vector<Seen> labels, sprites;
     std::vector<Seen> frames;                 // nine-slice frames of button size
     std::vector<eng::Ref<eng::Node>> buttons;   // eng::Button or eng::MenuItem, kept: probes may remove them
-    std::vector<eng::Rect> decoration;
+    std::vector<Seen> decoration;
     std::vector<int> buttonOrder;             // draw index of each button
     int drawn = 0;                            // nodes visited so far, in draw order
     int modal = -1;                           // draw index of the last full-screen layer that swallows touches
@@ -136,14 +136,13 @@ struct Walk {
         const int order = drawn++;
         const bool opaque = node->getDisplayedOpacity() > 8;
         if (!dynamic_cast<const eng::Menu*>(node) && inside(visible, worldBox(node)) && swallows(node)) modal = order;
-        if (dynamic_cast<const eng::LayerColor*>(node) && node->getDisplayedOpacity() == 255 && inside(visible, worldBox(node)))
-            hidden = order;
+        if (paintsOver(node) && inside(visible, worldBox(node))) hidden = order;
         if (auto* label = dynamic_cast<const eng::Label*>(node)) {
             if (opaque && !label->getString().empty()) add(labels, node, clip, order);
         } else if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) {
             const eng::Rect box = worldBox(node);
-            if (top && sprite->getTexture() == top) decoration.push_back(box);
-            else if (bottom && sprite->getTexture() == bottom) decoration.push_back(box);
+            if (top && sprite->getTexture() == top) decoration.push_back({node, box, false, order});
+            else if (bottom && sprite->getTexture() == bottom) decoration.push_back({node, box, false, order});
             else if (opaque && box.size.width <= kMarkSize && box.size.height <= kMarkSize) add(sprites, node, clip, order);
         }
         if (dynamic_cast<const eng::Scale9Sprite*>(node) && opaque) {
@@ -164,6 +163,15 @@ struct Walk {
         }
         node->sortAllChildren();
         for (const eng::Ref<eng::Node>& child : node->getChildren()) visit(child.get(), clip);
+    }
+
+    // A colour layer, or a panel with a solid background, that nothing shows through.
+    static bool paintsOver(const eng::Node* node) {
+        if (node->getDisplayedOpacity() != 255) return false;
+        if (dynamic_cast<const eng::LayerColor*>(node)) return true;
+        auto* panel = dynamic_cast<const eng::Layout*>(node);
+        return panel && panel->getBackGroundColorType() == eng::Layout::BackGroundColorType::SOLID &&
+               panel->getBackGroundColorOpacity() == 255;
     }
 
     bool swallows(const eng::Node* node) const {
@@ -188,6 +196,7 @@ struct Walk {
         std::erase_if(labels, gone);
         std::erase_if(sprites, gone);
         std::erase_if(frames, gone);
+        std::erase_if(decoration, gone);
         for (size_t k = buttons.size(); k-- > 0;)
             if (buttonOrder[k] < hidden) {
                 buttons.erase(buttons.begin() + static_cast<long>(k));
@@ -296,7 +305,8 @@ std::vector<std::string> checkScene(eng::Scene* scene) {
         }
     }
     // Nothing under the holiday decoration.
-    for (const eng::Rect& d : walk.decoration) {
+    for (const Seen& seen : walk.decoration) {
+        const eng::Rect& d = seen.box;
         for (const Seen* t : texts) {
             if (inScrolledRow(t->node, visible)) continue;   // a list running on under the edge
             // A text's box holds the line's leading above and below its letters.

@@ -448,8 +448,8 @@ protected:
                 const std::string bytes = brand ? cachePicture(g.pkg, true, 520, 260, g.colour)
                                                 : cachePicture(g.pkg, false, 120, 120, g.colour);
                 m_pictures->route(path, {"200 OK", bytes, "Content-Type: image/png\r\n"});
-                for (const char* key : brand ? std::initializer_list<const char*>{"imgC", "imgE"}
-                                             : std::initializer_list<const char*>{"icoC", "icoE"})
+                static const char* const kKeys[2][2] = {{"icoC", "icoE"}, {"imgC", "imgE"}};
+                for (const char* key : kKeys[brand ? 1 : 0])
                     remote[name] += std::string(",\"") + key + "\":\"" + m_pictures->url(path) + "\"";
             }
             remote[name] += "}";

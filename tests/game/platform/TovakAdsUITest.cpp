@@ -3,9 +3,13 @@
 // pop-up with its buttons, and the open/closed notice they post.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/Boxed.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/LoadingBar.h"
@@ -203,3 +207,34 @@ TEST_F(TovakAdsUITest, WithoutABrandPictureThePopUpShowsNothing) {
 }
 
 } // namespace
+
+// A row's name and message sit between its icon and its button, whatever
+// the size of the cached icon and the length of the message.
+TEST_F(TovakAdsUITest, ARowsTextsLieBetweenItsIconAndItsButton) {
+    promote({record("1", "com.r1"), record("3", "com.r3")});
+    remote("r1", "{\"id\":\"1\",\"pkg\":\"com.r1\",\"nE\":\"One\",\"gL\":\"http://store.example/1\",\"icoC\":\"" +
+                     server.url("/com.r1_icon") + "\",\"msgE\":[\"" + std::string(120, 'w') + "\"]}");
+    cached("com.r1");
+    cached("com.r3");
+    TovakAdsUI* ui = open(TovakAdsMgr::AppInfo(), true);
+    ASSERT_EQ(ui->getListView()->getItems().size(), 2u);
+    auto box = [](const eng::Node* n) {
+        return n->getNodeToWorldTransform().apply(eng::Rect(0.f, 0.f, n->getContentSize().width, n->getContentSize().height));
+    };
+    for (const auto& row : ui->getListView()->getItems()) {
+        eng::Node* background = row->getChildByTag(TovakAdsUI::kTagRowBackground);
+        ASSERT_NE(background, nullptr);
+        const eng::Rect button = box(rowButton(row.get()));
+        float iconRight = 0.f;
+        std::vector<eng::Rect> texts;
+        for (const auto& child : background->getChildren()) {
+            if (dynamic_cast<eng::ImageView*>(child.get())) iconRight = std::max(iconRight, box(child.get()).getMaxX());
+            if (dynamic_cast<eng::Label*>(child.get())) texts.push_back(box(child.get()));
+        }
+        ASSERT_EQ(texts.size(), 2u);
+        for (const eng::Rect& t : texts) {
+            EXPECT_GE(t.getMinX(), iconRight) << "a text starts under the icon";
+            EXPECT_LE(t.getMaxX(), button.getMinX()) << "a text runs under the button";
+        }
+    }
+}
