@@ -7,6 +7,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/SingletonState.h"
@@ -67,6 +68,17 @@ void addTopStrip(eng::Node* parent, float width, float y, const eng::Color3B& co
     top->setPosition(eng::Vec2(0.f, y));
     top->setColor(color);
     parent->addChild(top, 1);
+}
+
+eng::Label* timeLabel() {
+    constexpr const char* kFont = "number.fnt";
+    eng::Label* label = eng::Label::createWithBMFont(kFont, "0.0", eng::TextHAlignment::LEFT);
+    if (!label) {
+        eng::logWarning("the bitmap font \"%s\" is missing; the time uses the system font", kFont);
+        label = eng::Label::createWithSystemFont("0.0", "Helvetica-Light", 40);
+    }
+    if (label) label->setScale(0.8f);
+    return label;
 }
 
 eng::Sprite* coinSprite() {

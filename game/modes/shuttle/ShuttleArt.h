@@ -7,6 +7,7 @@
 
 namespace eng {
 class ClippingNode;
+class Label;
 class Node;
 class Sprite;
 }
@@ -32,6 +33,9 @@ eng::ClippingNode* addLaneClipper(eng::Node* parent, int tag, float y0, float y1
 // The white strip that closes the courses from above, in the given colour,
 // its lower left corner at height y, added to the parent at z 1.
 void addTopStrip(eng::Node* parent, float width, float y, const eng::Color3B& color);
+// The run's time, "0.0" in "number.fnt" (the system font when it is
+// missing), at 0.8 scale; the caller places it.
+eng::Label* timeLabel();
 // A spinning coin, half size, standing on its anchor, in the theme colour.
 eng::Sprite* coinSprite();
 // The node's bounding box in world space.

@@ -26,7 +26,6 @@ int ShuttleDoubleLayer::doubleOverCount = 0;
 
 namespace {
 
-constexpr const char* kScoreFont = "number.fnt";
 constexpr const char* kScoreFormat = "%.3f''";
 constexpr const char* kUpdateKey = "shuttle.double.update";
 constexpr float kStrip = ShuttleMap::kStripHeight;
@@ -90,13 +89,8 @@ bool ShuttleDoubleLayer::init(bool versus, int player) {
 void ShuttleDoubleLayer::initData() {
     if (m_isVersus) {
         m_time = 0.f;
-        m_label = eng::Label::createWithBMFont(kScoreFont, "0.0", eng::TextHAlignment::LEFT);
-        if (!m_label) {
-            eng::logWarning("the bitmap font \"%s\" is missing; the time uses the system font", kScoreFont);
-            m_label = eng::Label::createWithSystemFont("0.0", "Helvetica-Light", 40);
-        }
+        m_label = shuttleart::timeLabel();
         if (m_label) {
-            m_label->setScale(0.8f);
             m_label->setAnchorPoint(eng::Vec2(1.f, 0.5f));
             m_label->setPosition(eng::Vec2(static_cast<float>(m_width - 8), static_cast<float>(m_height / 2)));
             m_label->setColor(m_color);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kScoreFont = "number.fnt";
 constexpr const char* kScoreFormat = "%.3f''";
 
 SingletonState* state() { return SingletonState::getInstance(); }
@@ -117,14 +116,9 @@ void ShuttleModeScene::initData() {
     m_visibleSize = eng::Director::getInstance()->getVisibleSize();
     if (m_count == kVersus) return;   // each player shows its own time
     m_time = 0.f;
-    m_label = eng::Label::createWithBMFont(kScoreFont, "0.0", eng::TextHAlignment::LEFT);
-    if (!m_label) {
-        eng::logWarning("the bitmap font \"%s\" is missing; the time uses the system font", kScoreFont);
-        m_label = eng::Label::createWithSystemFont("0.0", "Helvetica-Light", 40);
-    }
+    m_label = shuttleart::timeLabel();
     if (m_label) {
         const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
-        m_label->setScale(0.8f);
         m_label->setAnchorPoint(eng::Vec2(1.f, 1.f));
         m_label->setPosition(eng::Vec2(origin.x + m_visibleSize.width - 8.f, origin.y + m_visibleSize.height - 6.f));
         m_label->setColor(m_color);
