@@ -27,48 +27,42 @@ float LaneSpawner::firstGap() const { return m_rules.firstGapBase + m_rules.firs
 
 float LaneSpawner::laterGap() const { return m_rules.laterGapBase + m_rules.laterGapSpread * r(); }
 
-void LaneSpawner::step(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
-                       const Spawn& spawn) {
-    const float right = visible.getMaxX();
-    float x = spawnX(visible);
+template <class Stagger, class FarEnough>
+void LaneSpawner::walkLanes(float x, int firstLane, int endLane, const NewestX& newestX, const Spawn& spawn,
+                            Stagger stagger, FarEnough farEnough) {
     endLane = std::min(endLane, static_cast<int>(m_gaps.size()));
     for (int i = std::max(firstLane, 0); i < endLane; ++i) {
         float& gap = m_gaps[static_cast<size_t>(i)];
         float newest = 0.f;
         if (!newestX(i, newest)) {
             if (r() > 0.5f) {
-                // The staggered point stays in force for the lanes above.
-                x = right + x * r();
+                x = stagger(x);
                 gap = firstGap();
                 spawn(i, x);
             }
-        } else if (x - newest > gap) {
+        } else if (farEnough(newest, x, gap)) {
             gap = laterGap();
             spawn(i, x);
         }
     }
 }
 
+void LaneSpawner::step(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
+                       const Spawn& spawn) {
+    const float right = visible.getMaxX();
+    walkLanes(
+        spawnX(visible), firstLane, endLane, newestX, spawn, [&](float x) { return right + x * r(); },
+        [](float newest, float x, float gap) { return x - newest > gap; });
+}
+
 void LaneSpawner::stepReverse(const eng::Rect& visible, int firstLane, int endLane, const NewestX& newestX,
                               const Spawn& spawn) {
     const float left = visible.getMinX();
     const float right = visible.getMaxX();
-    float x = spawnXReverse(visible);
-    endLane = std::min(endLane, static_cast<int>(m_gaps.size()));
-    for (int i = std::max(firstLane, 0); i < endLane; ++i) {
-        float& gap = m_gaps[static_cast<size_t>(i)];
-        float newest = 0.f;
-        if (!newestX(i, newest)) {
-            if (r() > 0.5f) {
-                x = left - std::fabs(right - x) * r();
-                gap = firstGap();
-                spawn(i, x);
-            }
-        } else if (newest > x && std::fabs(newest - x) > gap) {
-            gap = laterGap();
-            spawn(i, x);
-        }
-    }
+    walkLanes(
+        spawnXReverse(visible), firstLane, endLane, newestX, spawn,
+        [&](float x) { return left - std::fabs(right - x) * r(); },
+        [](float newest, float x, float gap) { return newest > x && std::fabs(newest - x) > gap; });
 }
 
 void LaneSpawner::stepChanger(const eng::Rect& visible, int laneCount, bool online, const NewestX& newestX,

@@ -57,6 +57,13 @@ public:
 private:
     float firstGap() const;
     float laterGap() const;
+    // One pass over the lanes from the spawn point x: an empty lane gets its
+    // first object on a coin flip, at stagger(x), which stays in force for
+    // the lanes above; a lane whose newest object lies far enough from x
+    // (farEnough(newest, x, gap)) gets its next one.
+    template <class Stagger, class FarEnough>
+    void walkLanes(float x, int firstLane, int endLane, const NewestX& newestX, const Spawn& spawn,
+                   Stagger stagger, FarEnough farEnough);
 
     Rules m_rules;
     std::array<float, LaneGeometry::kMaxLanes> m_gaps{};
