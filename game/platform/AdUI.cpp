@@ -70,7 +70,9 @@ bool AdUI::init(const AdMgr::AppInfo& app) {
     auto* yes = eng::MenuItemSprite::create(yesNormal, yesPressed, [this](eng::Object* s) { yesClick(s); });
     yes->setTag(kTagYes);
     yes->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    yes->setPosition(p.x + ps.width / 2.f - cs.width / 2.f, close->getPositionY());
+    // In the picture's bottom-right corner, as the close item sits in its
+    // bottom-left one, whatever the widths of the two pictures.
+    yes->setPosition(p.x + ps.width / 2.f - yes->getContentSize().width / 2.f, close->getPositionY());
 
     eng::Menu* menu = eng::Menu::create(pictureItem, close, yes);
     menu->setPosition(0.f, 0.f);

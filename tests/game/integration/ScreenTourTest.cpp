@@ -502,8 +502,9 @@ protected:
             m_harness->advance(1.0);
             stop("promo-ad");
         }
-        openMainMenu();
-        scene()->addChild(TovakGameEntrance::create(eng::Vec2(340.f, 900.f)), 100);
+        // The more-games tab where the game hangs it: the main menu has it in
+        // every stop above, the hero chooser at its own place.
+        m_harness->runScene(ChooseHeroScene::createScene());
         m_harness->advance(1.0);
         stop("promo-entrance");
     }

@@ -137,3 +137,27 @@ TEST_F(AdMgrTest, TheCampaignPopUpsButtons) {
 }
 
 } // namespace
+
+// The dialog's close and yes items sit in the picture's bottom corners, each
+// whole inside it, also when the yes picture is wider than the close one.
+TEST_F(AdMgrTest, TheDialogsItemsSitInThePicturesBottomCorners) {
+    harness().writeAsset("a.png", png(400, 300));
+    harness().writeAsset("ad_yes.png", png(140, 50));
+    AdUI* dialog = AdUI::create(app("a"));
+    ASSERT_NE(dialog, nullptr);
+    auto box = [](const eng::Node* n) {
+        return n->getNodeToWorldTransform().apply(eng::Rect(0.f, 0.f, n->getContentSize().width, n->getContentSize().height));
+    };
+    eng::MenuItem* close = menuItem(dialog, AdUI::kTagClose);
+    eng::MenuItem* yes = menuItem(dialog, AdUI::kTagYes);
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(yes, nullptr);
+    const eng::Rect c = box(close), y = box(yes);
+    eng::Rect picture;
+    for (const auto& item : close->getParent()->getChildren())
+        if (item.get() != close && item.get() != yes) picture = box(item.get());
+    EXPECT_NEAR(c.getMinX(), picture.getMinX(), 0.5f);
+    EXPECT_NEAR(y.getMaxX(), picture.getMaxX(), 0.5f);
+    EXPECT_NEAR(c.getMinY(), picture.getMinY(), 0.5f);
+    EXPECT_NEAR(y.getMidY(), c.getMidY(), 0.5f);
+}
