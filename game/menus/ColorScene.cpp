@@ -121,16 +121,7 @@ void ColorScene::initScrollView() {
 void ColorScene::createModedataList(int) {
     m_themes = GameModeConfig::getColorsList();
     const int m = static_cast<int>(m_themes.size());
-    m_drum.setItemCount(m);
-    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
-    const DrumList::Params& p = m_drum.getParams();
-    int i = 0;
-    for (const eng::Ref<eng::Node>& row : m_drum.getRows()) {
-        row->setPosition(o.x + m_visibleSize.width / 2.f, p.topLine - p.rowHeight * static_cast<float>(i));
-        row->setTag(i >= m ? i - m : i);
-        createNewModeBtn(row.get());
-        ++i;
-    }
+    fillRows(m, [m](int i) { return i >= m ? i - m : i; });
 }
 
 void ColorScene::createNewModeBtn(eng::Node* row) {

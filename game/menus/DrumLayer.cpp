@@ -62,6 +62,19 @@ void DrumLayer::setDrumRows(std::vector<eng::Ref<eng::Node>> rows) {
     m_drum.setTapHandler([this](const eng::Vec2& point) { checkHitInWitchModeBtn(point); });
 }
 
+void DrumLayer::fillRows(int itemCount, const std::function<int(int row)>& tagOf) {
+    m_drum.setItemCount(itemCount);
+    const float cx = eng::Director::getInstance()->getVisibleOrigin().x + m_visibleSize.width / 2.f;
+    const DrumList::Params& p = m_drum.getParams();
+    int i = 0;
+    for (const eng::Ref<eng::Node>& row : m_drum.getRows()) {
+        row->setPosition(cx, p.topLine - p.rowHeight * static_cast<float>(i));
+        row->setTag(tagOf(i));
+        createNewModeBtn(row.get());
+        ++i;
+    }
+}
+
 void DrumLayer::startDrum(const char* scheduleKey) {
     schedule([this](float dt) { updateGame(dt); }, scheduleKey);
 

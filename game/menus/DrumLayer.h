@@ -59,6 +59,10 @@ protected:
     // The rows the drum turns; it paints a row again with createNewModeBtn
     // and hands a tap to checkHitInWitchModeBtn.
     void setDrumRows(std::vector<eng::Ref<eng::Node>> rows);
+    // The drum showing `itemCount` items: its rows back in order down from
+    // the top line, row i showing item tagOf(i) (its tag), each painted with
+    // createNewModeBtn.
+    void fillRows(int itemCount, const std::function<int(int row)>& tagOf);
     // The drum turning every frame (scheduled as `scheduleKey`) and the
     // layer's touches handed to it.
     void startDrum(const char* scheduleKey);

@@ -185,17 +185,8 @@ void HeroLayer::hideWrappedRows() {
 void HeroLayer::createModedataList(int) {
     m_heroRows = GameModeConfig::getHeroList();
     const int m = static_cast<int>(m_heroRows.size());
-    m_drum.setItemCount(m);
-    const DrumList::Params& p = m_drum.getParams();
-    const float cx = eng::Director::getInstance()->getVisibleOrigin().x + m_visibleSize.width / 2.f;
+    fillRows(m, [m](int i) { return i >= m ? i - m : i; });
     const auto& list = m_drum.getRows();
-    for (size_t i = 0; i < list.size(); ++i) {
-        eng::Node* row = list[i].get();
-        row->setPosition(cx, p.topLine - p.rowHeight * static_cast<float>(i));
-        const int idx = static_cast<int>(i);
-        row->setTag(idx >= m ? idx - m : idx);
-        createNewModeBtn(row);
-    }
 
     int chosen = chosenHeroId();
     if (GameModeConfig::isMixSupport() && store()->getBoolForKey(kKeyUserLikeHeroMix, false)) chosen = kMixHeroId;

@@ -151,17 +151,7 @@ void SettingScene::createModedataList(int) {
         for (int id : {kItemShop, kItemRate, kItemAbout, kItemMoreGames}) m_rowIds.push_back(id);
     m_rowIds.push_back(kItemCoinsInGame);
     const int m = static_cast<int>(m_rowIds.size());
-    m_drum.setItemCount(m);
-
-    const eng::Vec2 o = eng::Director::getInstance()->getVisibleOrigin();
-    const DrumList::Params& p = m_drum.getParams();
-    int i = 0;
-    for (const eng::Ref<eng::Node>& row : m_drum.getRows()) {
-        row->setPosition(o.x + m_visibleSize.width / 2.f, p.topLine - p.rowHeight * static_cast<float>(i));
-        row->setTag(i % m);
-        createNewModeBtn(row.get());
-        ++i;
-    }
+    fillRows(m, [m](int i) { return i % m; });
 }
 
 void SettingScene::createNewModeBtn(eng::Node* row) {
