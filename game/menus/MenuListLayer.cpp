@@ -47,8 +47,6 @@ MenuListLayer* MenuListLayer::create(HelloWorld* owner) {
 }
 
 MenuListLayer::~MenuListLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener.get());
     m_modelPanels.clear();
     m_diffictPanels.clear();
 }
@@ -61,10 +59,8 @@ bool MenuListLayer::init() {
     addModelList();
     if (HelloWorld::m_isShowDifficult) doTouchModelPanel(state()->m_curMode);
 
-    m_touchListener = listenTouchesFixed(this, kTouchPriority);
+    listenAsModeMenu(kTouchPriority);
     scheduleUpdate();
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyIsOpenTovakGameUi,
-                                                        [this](eng::Object* o) { setIsOpenTovakGameUI(o); });
     return true;
 }
 
@@ -307,10 +303,6 @@ void MenuListLayer::update(float) {
     if (m_speed > m_panelSize.height) m_speed = m_panelSize.height;
     m_speed = std::max(m_speed - kFriction, 0.f);
     doListMove(m_direction * m_speed);
-}
-
-void MenuListLayer::setIsOpenTovakGameUI(eng::Object* box) {
-    if (auto* flag = dynamic_cast<eng::BoolObject*>(box)) m_isOpenTovakGameUI = flag->getValue();
 }
 
 int64_t MenuListLayer::getCurTimeMsec() const { return MenuClock::nowMsec(); }

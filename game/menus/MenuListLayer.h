@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Widget.h"
-#include "game/core/BaseLayer.h"
+#include "game/menus/ModeMenuLayer.h"
 
 namespace eng {
 class Event;
@@ -22,7 +22,7 @@ class Touch;
 
 class HelloWorld;
 
-class MenuListLayer : public BaseLayer {
+class MenuListLayer : public ModeMenuLayer {
 public:
     static constexpr int kPanelCount = 9;
     static constexpr int kTouchPriority = -128;
@@ -35,10 +35,8 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }
 
     void doTouchModelPanel(int modeId);
-    void setIsOpenTovakGameUI(eng::Object* box);
     void addModelList();
     void addDiffictList();
     eng::Layout* addUnitPanel(int value);
@@ -56,9 +54,6 @@ public:
     float middleY() const { return 0.5f * m_listSize.height; }
     eng::Layout* shownWindow() const { return m_isModelList ? m_modelListParent : m_diffictListParent; }
 
-    HelloWorld* m_helloWorld = nullptr;                    // the owner, our parent
-    // Held here too: the dispatcher may drop it (a reset) before we go.
-    eng::Ref<eng::EventListenerTouchOneByOne> m_touchListener;
     std::vector<eng::Ref<eng::Layout>> m_modelPanels;
     std::vector<eng::Ref<eng::Layout>> m_diffictPanels;
     eng::Layout* m_modelListParent = nullptr;              // child of this layer
@@ -71,7 +66,6 @@ public:
     eng::Size m_panelSize;
     eng::Vec2 m_beganPoint;
     eng::Vec2 m_lastPoint;
-    bool m_isOpenTovakGameUI = false;
 
 private:
     std::vector<eng::Ref<eng::Layout>>& shownPanels() { return m_isModelList ? m_modelPanels : m_diffictPanels; }

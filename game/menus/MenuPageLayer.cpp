@@ -64,8 +64,6 @@ MenuPageLayer* MenuPageLayer::create(HelloWorld* owner) {
 }
 
 MenuPageLayer::~MenuPageLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    if (m_touchListener) eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener.get());
     m_diffictList.clear();
     m_pagePoints.clear();
     m_modelCells.clear();
@@ -81,9 +79,7 @@ bool MenuPageLayer::init() {
     initPages();
     if (HelloWorld::m_isShowDifficult) doTouchModelPanel(state()->m_curMode);
 
-    m_touchListener = listenTouchesFixed(this, kTouchPriority);
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyIsOpenTovakGameUi,
-                                                        [this](eng::Object* o) { setIsOpenTovakGameUI(o); });
+    listenAsModeMenu(kTouchPriority);
     return true;
 }
 
@@ -273,8 +269,4 @@ void MenuPageLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
         return;
     }
     if (eng::Layout* cell = cellUnder(m_diffictCells, touch)) m_helloWorld->ToGame(cell->getTag());
-}
-
-void MenuPageLayer::setIsOpenTovakGameUI(eng::Object* box) {
-    if (auto* flag = dynamic_cast<eng::BoolObject*>(box)) m_isOpenTovakGameUI = flag->getValue();
 }

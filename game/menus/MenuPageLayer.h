@@ -10,7 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Widget.h"
-#include "game/core/BaseLayer.h"
+#include "game/menus/ModeMenuLayer.h"
 
 namespace eng {
 class Event;
@@ -23,7 +23,7 @@ class Touch;
 
 class HelloWorld;
 
-class MenuPageLayer : public BaseLayer {
+class MenuPageLayer : public ModeMenuLayer {
 public:
     static constexpr int kPageCount = 3;
     static constexpr int kCellsPerPage = 6;
@@ -38,10 +38,8 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }
 
     void doTouchModelPanel(int modeId);
-    void setIsOpenTovakGameUI(eng::Object* box);
     void initPages();
     void addPagePanel(int page);
     eng::Layout* addUnitPagePanel();
@@ -54,9 +52,6 @@ public:
     // from the middle, in cell widths), three rows.
     eng::Vec2 cellPosition(int index, float spread) const;
 
-    HelloWorld* m_helloWorld = nullptr;                    // the owner, our parent
-    // Held here too: the dispatcher may drop it (a reset) before we go.
-    eng::Ref<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::PageView* m_pageView = nullptr;                   // child of this layer
     int m_beganPageIndex = 0;
     float m_beganX = 0.f;
@@ -67,5 +62,4 @@ public:
     std::vector<eng::Ref<eng::Layout>> m_diffictCells;
     std::vector<eng::Ref<eng::Sprite>> m_pagePoints;
     std::vector<int> m_diffictList;
-    bool m_isOpenTovakGameUI = false;
 };
