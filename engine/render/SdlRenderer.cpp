@@ -293,13 +293,15 @@ bool SdlRenderer::drawQuad(const DrawCommand& cmd, size_t first, SDL_Texture* te
         u1 <= u0 || v1 <= v0)
         return false;
 
-    // Only an upright, unflipped picture is copied: turned or flipped, the
-    // software renderer's copy makes a turned surface per call, which costs
-    // more than its triangle path (see bench/render_bench).
+    // Only an upright, unflipped, unstretched picture is copied: turned or
+    // flipped, the software renderer's copy makes a turned surface per call,
+    // which costs more than its triangle path (see bench/render_bench).
     const bool upright = std::fabs(e1.y) <= kSlack && std::fabs(e2.x) <= kSlack && e1.x > 0.f && e2.y < 0.f;
     if (!upright || du.x < 0.f || dv.y > 0.f) return false;
     SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
     SDL_FRect dst = snappedRect(a, b, c);
+    // Stretched, the copy filters where the triangle path samples: slower.
+    if (dst.w != static_cast<float>(u1 - u0) || dst.h != static_cast<float>(v1 - v0)) return false;
     SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(tex, color.a);
     if (SDL_RenderCopyF(m_renderer, tex, &src, &dst) != 0) logError("SdlRenderer: drawing failed: %s", SDL_GetError());
