@@ -11,6 +11,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -26,6 +27,7 @@
 #include "game/menus/MenuKit.h"
 #include "game/platform/Platform.h"
 #include "game/platform/TovakAdsMgr.h"
+#include "game/platform/TovakGameEntrance.h"
 
 using namespace menukit;
 
@@ -132,6 +134,14 @@ bool ChooseHeroScene::init() {
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
     TovakAdsMgr::getInstance()->showTovakGameList(this, eng::Vec2(0.9f * m_visibleSize.width, m_visibleSize.height + 20.f));
+    // The more-games tab hangs at the top right: the title's icon keeps left of it.
+    for (const eng::Ref<eng::Node>& child : getChildren())
+        if (auto* entrance = dynamic_cast<TovakGameEntrance*>(child.get()); entrance && entrance->getButton() && m_titleIcon) {
+            eng::Button* tab = entrance->getButton();
+            const eng::Rect box = tab->getNodeToWorldTransform().apply(
+                eng::Rect(0.f, 0.f, tab->getContentSize().width, tab->getContentSize().height));
+            if (m_titleIcon->getBoundingBox().getMaxY() > box.getMinY()) placeTitle(box.getMinX() - 4.f);
+        }
     return true;
 }
 
@@ -142,24 +152,39 @@ void ChooseHeroScene::initData() {
     SingletonState* s = state();
     std::string title = GameModeConfig::getGameHardChooseTitle(s->m_curMode, s->m_curDifficulty);
     if (isCN()) title = GameModeConfig::getGameModeTitle(s->m_curMode) + "-" + title;
-    eng::Label* titleLabel = label(title, isCN() ? 78.f : 50.f);
-    titleLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    titleLabel->setPosition(o.x + m_visibleSize.width / 2.f, o.y + m_visibleSize.height - 0.1f * m_visibleSize.height);
-    addChild(titleLabel);
+    m_titleLabel = label(title, isCN() ? 78.f : 50.f);
+    m_titleLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    m_titleLabel->setPosition(o.x + m_visibleSize.width / 2.f, o.y + m_visibleSize.height - 0.1f * m_visibleSize.height);
+    addChild(m_titleLabel);
 
-    if (eng::Sprite* icon = sprite(GameModeConfig::getGameModeIcon(s->m_curMode))) {
-        icon->setColor(fg());
-        icon->setScale(isCN() ? 0.8f : 0.6f);
-        // The icon stands just past the title's top-right corner, clear of
-        // its last letter; a long title is shrunk so that both stay on the
-        // screen, the title centred.
-        const float iconWidth = icon->getContentSize().width * icon->getScaleX();
-        textfit::shrinkToWidth(titleLabel, m_visibleSize.width - 2.f * (iconWidth + 2.f * kTitleMargin));
-        const float titleHalf = 0.5f * titleLabel->getContentSize().width * titleLabel->getScaleX();
-        icon->setPosition(titleLabel->getPositionX() + titleHalf + 0.5f * iconWidth + 4.f,
-                          titleLabel->getPositionY() + 0.5f * titleLabel->getContentSize().height * titleLabel->getScaleY());
-        addChild(icon);
+    if ((m_titleIcon = sprite(GameModeConfig::getGameModeIcon(s->m_curMode)))) {
+        m_titleIcon->setColor(fg());
+        m_titleIcon->setScale(isCN() ? 0.8f : 0.6f);
+        addChild(m_titleIcon);
     }
+    placeTitle(o.x + m_visibleSize.width);
+}
+
+void ChooseHeroScene::placeTitle(float right) {
+    if (!m_titleLabel || !m_titleIcon) return;
+    // The icon stands just past the title's top-right corner, clear of its
+    // last letter. Title and icon are centred together between the screen's
+    // left edge and `right` as far as the title stays centred on the
+    // screen; a title too long for the room is shrunk.
+    const float left = eng::Director::getInstance()->getVisibleOrigin().x;
+    const float screenCentre = left + 0.5f * m_visibleSize.width;
+    const float iconWidth = m_titleIcon->getContentSize().width * m_titleIcon->getScaleX();
+    const float room = right - left - 2.f * kTitleMargin;
+    textfit::shrinkToWidth(m_titleLabel, room - iconWidth - 4.f);
+    const float titleWidth = m_titleLabel->getContentSize().width * m_titleLabel->getScaleX();
+    // Centred on the screen when the icon still ends left of `right`.
+    float centre = screenCentre;
+    if (centre + 0.5f * titleWidth + 4.f + iconWidth > right - kTitleMargin)
+        centre = right - kTitleMargin - iconWidth - 4.f - 0.5f * titleWidth;
+    m_titleLabel->setPositionX(centre);
+    m_titleIcon->setPosition(centre + 0.5f * titleWidth + 0.5f * iconWidth + 4.f,
+                             m_titleLabel->getPositionY() +
+                                 0.5f * m_titleLabel->getContentSize().height * m_titleLabel->getScaleY());
 }
 
 std::string ChooseHeroScene::subLevelKey() const {

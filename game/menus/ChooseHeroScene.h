@@ -11,6 +11,8 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class Label;
+class Sprite;
 class Object;
 class Scene;
 }
@@ -41,4 +43,10 @@ public:
 private:
     std::string subLevelKey() const;
     void start();
+    // The title centred at the top and the mode icon past its top-right
+    // corner, the title shrunk so that both end left of `right`.
+    void placeTitle(float right);
+
+    eng::Label* m_titleLabel = nullptr;   // child
+    eng::Sprite* m_titleIcon = nullptr;   // child
 };

@@ -710,3 +710,34 @@ TEST_F(TourFindings, ChooserShowsEveryPriceAndLockWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// With promoted games the hero chooser hangs the more-games tab at its top
+// right: the long Chinese title's mode icon keeps clear of it, on a holiday too.
+TEST_F(TourFindings, ChooserTitleIconKeepsClearOfTheMoreGamesTab) {
+    for (Look look : {Look::FirstRun, Look::Holiday}) {
+        SCOPED_TRACE(lookName(look));
+        setUpCase({"findings", true, look});
+        promotedGames();
+        state()->m_curMode = 100003;
+        m_harness->runScene(ChooseHeroScene::createScene());
+        m_harness->advance(1.0);
+        auto* entrance = find<TovakGameEntrance>();
+        ASSERT_NE(entrance, nullptr) << "no more-games tab";
+        auto box = [](const eng::Node* n) {
+            return n->getNodeToWorldTransform().apply(eng::Rect(0.f, 0.f, n->getContentSize().width, n->getContentSize().height));
+        };
+        const eng::Rect tab = box(entrance->getButton());
+        int icons = 0;
+        for (const eng::Ref<eng::Node>& child : find<ChooseHeroScene>()->getChildren())
+            if (auto* icon = dynamic_cast<eng::Sprite*>(child.get());
+                icon && box(icon).size.width < 200.f) {   // not the holiday garland
+                ++icons;
+                EXPECT_FALSE(box(icon).intersectsRect(tab)) << "the mode icon lies under the tab";
+            }
+        EXPECT_GE(icons, 1);
+    }
+}
+
+} // namespace
