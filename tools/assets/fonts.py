@@ -2,7 +2,8 @@
 chars, char lines) with one PNG page each, rendered from DejaVu Sans Bold.
 
   number.fnt        white digits with a thin dark edge; the modes tint it
-  number_shade.fnt  white digits with a dark drop shadow, for counters shown untinted
+  number_shade.fnt  white digits with a broad dark rim and drop shadow, for counters shown
+                    untinted: the rim keeps them readable on the white theme as on the dark ones
 
 Characters: the digits and everything the score texts print: . ' " - + x : / % and space
 ("%.3f''", "%.3f'", "+%0.3f''", "%02d", "%d").
@@ -18,6 +19,8 @@ CHARS = "0123456789.'\"-+x:/% "
 FONT = "DejaVu Sans"
 SIZE = 56
 PAD = 4
+RIM = 7.0     # the shade font's stroke: half of it shows outside the white digit
+SHADOW = 4
 
 
 def render(name, shade):
@@ -31,8 +34,8 @@ def render(name, shade):
     glyphs = []
     for ch in CHARS:
         ext = probe.text_extents(ch)
-        w = max(1, int(math.ceil(ext.width)) + 2 * PAD + (3 if shade else 0))
-        h = max(1, int(math.ceil(ext.height)) + 2 * PAD + (3 if shade else 0))
+        w = max(1, int(math.ceil(ext.width)) + 2 * PAD + (SHADOW if shade else 0))
+        h = max(1, int(math.ceil(ext.height)) + 2 * PAD + (SHADOW if shade else 0))
         if ch == " ":
             w, h = 1, 1
         surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
@@ -42,15 +45,18 @@ def render(name, shade):
         ox, oy = PAD - ext.x_bearing, PAD - ext.y_bearing
         if ch != " ":
             if shade:
-                c.move_to(ox + 3, oy + 3)
+                c.move_to(ox + SHADOW, oy + SHADOW)
                 c.text_path(ch)
-                c.set_source_rgba(0, 0, 0, 0.55)
+                c.set_line_join(cairo.LINE_JOIN_ROUND)
+                c.set_line_width(RIM)
+                c.set_source_rgba(0, 0, 0, 0.6)
+                c.stroke_preserve()
                 c.fill()
             c.move_to(ox, oy)
             c.text_path(ch)
             c.set_line_join(cairo.LINE_JOIN_ROUND)
-            c.set_source_rgba(0.25, 0.25, 0.25, 1)
-            c.set_line_width(3.0 if shade else 2.0)
+            c.set_source_rgba(0.15, 0.15, 0.15, 1) if shade else c.set_source_rgba(0.25, 0.25, 0.25, 1)
+            c.set_line_width(RIM if shade else 2.0)
             c.stroke_preserve()
             c.set_source_rgba(1, 1, 1, 1)
             c.fill()

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/base/Value.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/scene/Image.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
@@ -770,6 +772,29 @@ TEST_F(AssetCatalogTest, BitmapFontsCoverEveryScoreCharacter) {
         EXPECT_TRUE(isFile(page)) << page;
         for (char c : std::string("0123456789.'\"-+x:/% ")) EXPECT_TRUE(ids.count(static_cast<unsigned char>(c))) << c;
     }
+}
+
+// The untinted counter font is drawn as it is over every theme: its white
+// digits need a dark rim broad enough to read on the white first-run theme.
+TEST_F(AssetCatalogTest, UntintedCounterDigitsHaveABroadDarkRim) {
+    eng::Image* page = eng::Image::create();
+    if (!page->initWithImageFile(m_files->fullPathForFilename("number_shade.png"))) {
+        eng::ReleasePool::getInstance()->drain();
+        FAIL() << "number_shade.png does not load";
+    }
+    int opaque = 0, dark = 0, light = 0;
+    for (int y = 0; y < page->getHeight(); ++y)
+        for (int x = 0; x < page->getWidth(); ++x) {
+            const eng::Color4B c = page->getPixel(x, y);
+            if (c.a < 200) continue;
+            ++opaque;
+            dark += luminance(c) < 70;
+            light += luminance(c) > 200;
+        }
+    eng::ReleasePool::getInstance()->drain();
+    ASSERT_GT(opaque, 0);
+    EXPECT_GT(dark, opaque * 2 / 5) << "the rim";
+    EXPECT_GT(light, opaque / 5) << "the digits";
 }
 
 TEST_F(AssetCatalogTest, ParticleEffectsCarryTheirTextures) {
