@@ -155,9 +155,10 @@ struct Returns : eng::EditBoxDelegate {
 
 TEST_F(WindowRoutingTest, TypingGoesIntoTheBoxBeingEditedAndItsKeysNeverReachTheGame) {
     ASSERT_FALSE(m_session->isEnded());
-    eng::EditBox* box = eng::EditBox::create({400, 80}, nullptr);
-    ASSERT_NE(box, nullptr);
     Returns returns;
+    // Held here: the game's end below takes the scene, and the box with it.
+    eng::Ref<eng::EditBox> box = eng::EditBox::create({400, 80}, nullptr);
+    ASSERT_TRUE(box);
     box->setDelegate(&returns);
     eng::Director::getInstance()->getRunningScene()->addChild(box);
 
