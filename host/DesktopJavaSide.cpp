@@ -585,28 +585,10 @@ bool DesktopJavaSide::loadRemoteParameters(const std::string& path) {
     return true;
 }
 
-bool DesktopJavaSide::openLog(const std::string& path) {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    m_logFile.open(path, std::ios::binary | std::ios::trunc);
-    if (!m_logFile) {
-        eng::logError("desktop: cannot write the Java log '%s'", path.c_str());
-        m_log = nullptr;
-        return false;
-    }
-    m_log = &m_logFile;
-    return true;
-}
+bool DesktopJavaSide::openLog(const std::string& path) { return m_javaLog.open(path); }
 
-void DesktopJavaSide::setLogStream(std::ostream* out) {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    m_log = out;
-}
+void DesktopJavaSide::setLogStream(std::ostream* out) { m_javaLog.setStream(out); }
 
-void DesktopJavaSide::writeLog(const std::string& line) {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    if (!m_log) return;
-    *m_log << line << '\n';
-    m_log->flush();
-}
+void DesktopJavaSide::writeLog(const std::string& line) { m_javaLog.write(line); }
 
 } // namespace host

@@ -28,6 +28,7 @@
 #include "engine/platform/JavaBridge.h"
 #include "game/platform/JavaClasses.h"
 #include "host/HostJavaSide.h"
+#include "host/JavaLog.h"
 
 namespace host {
 
@@ -156,9 +157,7 @@ private:
     uint64_t m_videoNumber = 0;     // which video a pending end belongs to
     int m_shareCount = 0;
 
-    std::mutex m_logMutex;
-    std::ofstream m_logFile;
-    std::ostream* m_log = nullptr;
+    JavaLogFile m_javaLog;
 
     std::mutex m_downloadMutex;
     std::vector<std::shared_ptr<Download>> m_downloads;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/base/Log.h"
 #include "game/platform/RemoteText.h"
 
 namespace host {
@@ -94,6 +95,30 @@ bool javaAnswerFromText(const std::string& type, const std::string& text, eng::J
     }
     out = text;
     return true;
+}
+
+bool JavaLogFile::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_file.open(path, std::ios::binary | std::ios::trunc);
+    if (!m_file) {
+        eng::logError("desktop: cannot write the Java log '%s'", path.c_str());
+        m_out = nullptr;
+        return false;
+    }
+    m_out = &m_file;
+    return true;
+}
+
+void JavaLogFile::setStream(std::ostream* out) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_out = out;
+}
+
+void JavaLogFile::write(const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_out) return;
+    *m_out << line << '\n';
+    m_out->flush();
 }
 
 } // namespace host

@@ -3,6 +3,9 @@
 // answers: a call of the game ({"class","method","signature","object"?,
 // "args","found","answer"}; maps show their keys, never their values) and a
 // native the Java side calls back ({"native","args"}).
+#include <fstream>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,5 +22,20 @@ std::string javaNativeLogLine(const std::string& name, const std::string& argsJs
 // A scripted answer read by the method's return type ("V", "Z", "I", ...);
 // false when the text does not fit it.
 bool javaAnswerFromText(const std::string& type, const std::string& text, eng::JavaValue& out);
+
+// Where a Java side writes those lines: a file it opens, or a stream a test
+// hands it; one line at a time from any thread, flushed as written.
+class JavaLogFile {
+public:
+    // False (with a log line) when the file cannot be written; lines then go nowhere.
+    bool open(const std::string& path);
+    void setStream(std::ostream* out);   // not owned
+    void write(const std::string& line);
+
+private:
+    std::mutex m_mutex;
+    std::ofstream m_file;
+    std::ostream* m_out = nullptr;
+};
 
 } // namespace host

@@ -19,6 +19,7 @@
 #include "engine/platform/jni/JniJavaSide.h"
 #include "host/DesktopJavaSide.h"
 #include "host/HostJavaSide.h"
+#include "host/JavaLog.h"
 
 namespace host {
 
@@ -82,9 +83,7 @@ private:
     eng::jni::JniJavaSide m_jni;
     std::mutex m_answerMutex;
     std::map<std::string, std::string> m_answers;   // "class.method" -> text
-    std::mutex m_logMutex;
-    std::ofstream m_logFile;
-    std::ostream* m_log = nullptr;
+    JavaLogFile m_javaLog;
 };
 
 } // namespace host
