@@ -18,6 +18,7 @@ namespace eng {
 class Action;
 class Node;
 class Sprite;
+class Texture2D;
 }
 
 class SingletonState : public eng::Object {
@@ -31,8 +32,10 @@ public:
     void playEffect(const std::string& file);
     void playBackgroundMusic(const std::string& file, bool loop);
 
-    // Screenshots into the writable directory, written when the next frame renders.
-    void screenShoot(const std::string& file, eng::Node* node);
+    // Screenshots into the writable directory, encoded and written off the
+    // frame. Answers the picture just taken (autoreleased; retain it to draw
+    // it later without reading the file back), null when none was taken.
+    eng::Texture2D* screenShoot(const std::string& file, eng::Node* node);
     // Returns once every screenshot taken so far is on disk.
     void waitForScreenShots();
     void saveSpriteToFile(const std::string& file, eng::Sprite* sprite);

@@ -65,25 +65,26 @@ bool renderAndSave(eng::RenderTexture* texture, eng::Node* node, const std::stri
 
 } // namespace
 
-void SingletonState::screenShoot(const std::string& file, eng::Node* node) {
+eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* node) {
     eng::Director* director = eng::Director::getInstance();
     if (!node) node = director->getRunningScene();
     if (!node) {
         eng::logWarning("screenshot %s: no scene is running", file.c_str());
-        return;
+        return nullptr;
     }
     const eng::Size visible = director->getVisibleSize();
     eng::RenderTexture* texture =
         eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
-    if (!texture) return;
+    if (!texture) return nullptr;
     const eng::Vec2 anchor = node->getAnchorPoint();
     texture->begin();
     node->setAnchorPoint(eng::Vec2(0.f, 0.f));
     texture->renderNode(node);
     texture->end();
     // Encoded and written off the frame; readers wait (waitForScreenShots).
-    texture->saveToFileInBackground(file, eng::Image::Format::JPG, true);
+    const bool saving = texture->saveToFileInBackground(file, eng::Image::Format::JPG, true);
     node->setAnchorPoint(anchor);
+    return saving ? texture->getTexture() : nullptr;
 }
 
 void SingletonState::waitForScreenShots() { eng::RenderTexture::waitForPendingSaves(); }

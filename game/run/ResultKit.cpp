@@ -18,7 +18,24 @@ namespace resultkit {
 
 namespace {
 SingletonState* state() { return SingletonState::getInstance(); }
+
+// The two shots' pictures, kept on the waiting node until the page is
+// composed: drawing them from memory spares the compose frame waiting for
+// their files and decoding them again.
+struct Shots : eng::Object {
+    eng::Ref<eng::Texture2D> pictures[2];
+};
+
+Shots* shotsOf(eng::Node* waiting) { return dynamic_cast<Shots*>(waiting->getUserObject()); }
+
+// The shot in memory, or else read back from its file once it is written.
+eng::Sprite* shotSprite(eng::Node* waiting, int n) {
+    Shots* shots = shotsOf(waiting);
+    if (shots && shots->pictures[n]) return eng::Sprite::createWithTexture(shots->pictures[n].get());
+    state()->waitForScreenShots();
+    return eng::Sprite::create(eng::FileUtils::getInstance()->getWritablePath() + (n == 0 ? kShot1 : kShot2));
 }
+}   // namespace
 
 void takeShots(eng::Node* screen, eng::Node* waiting) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
@@ -30,27 +47,30 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
     textures->removeTextureForKey(dir + kShot2);
     textures->removeUnusedTextures();
 
+    Shots* shots = eng::makeObject<Shots>([](Shots*) { return true; });
+    waiting->setUserObject(shots);   // without it the compose reads the files back
     waiting->setVisible(false);
     screen->setVisible(false);
-    state()->screenShoot(kShot1, nullptr);
+    eng::Texture2D* first = state()->screenShoot(kShot1, nullptr);
+    if (shots) shots->pictures[0] = first;
     screen->setVisible(true);
     waiting->setVisible(true);
     // The second shot in the next frame: each shot draws the whole scene,
     // and one frame need not pay for both.
     waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.02f), eng::CallFuncN::create([](eng::Node* w) {
         w->setVisible(false);
-        state()->screenShoot(kShot2, nullptr);
+        eng::Texture2D* second = state()->screenShoot(kShot2, nullptr);
+        if (Shots* kept = shotsOf(w)) kept->pictures[1] = second;
         w->setVisible(true);
     })));
 }
 
 eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
-    state()->waitForScreenShots();   // the shots are read back below
     waiting->setVisible(false);
     const Visible v = visible();
-    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
-    eng::Sprite* first = eng::Sprite::create(dir + kShot1);
-    eng::Sprite* second = eng::Sprite::create(dir + kShot2);
+    eng::Sprite* first = shotSprite(waiting, 0);
+    eng::Sprite* second = shotSprite(waiting, 1);
+    waiting->setUserObject(nullptr);   // the sprites hold the pictures now
     eng::Sprite* title = eng::Sprite::createWithSpriteFrameName(isCN() ? "title_cn.png" : "title_en.png");
     eng::Sprite* line = eng::Sprite::create("xian.png");
     eng::LayerColor* page = eng::LayerColor::create(eng::Color4B(bg(), 255));
