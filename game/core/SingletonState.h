@@ -17,6 +17,7 @@
 namespace eng {
 class Action;
 class Node;
+class RenderTexture;
 class Sprite;
 class Texture2D;
 }
@@ -33,9 +34,12 @@ public:
     void playBackgroundMusic(const std::string& file, bool loop);
 
     // Screenshots into the writable directory, encoded and written off the
-    // frame. Answers the picture just taken (autoreleased; retain it to draw
-    // it later without reading the file back), null when none was taken.
-    eng::Texture2D* screenShoot(const std::string& file, eng::Node* node);
+    // frame. Answers the picture just taken, opaque as in the file
+    // (autoreleased; retain it to draw it later without reading the file
+    // back), null when none was taken.
+    // Shots drawn into the same `target` (of the visible size) share its
+    // uploaded pictures, so only the first of them pays for uploading them.
+    eng::Texture2D* screenShoot(const std::string& file, eng::Node* node, eng::RenderTexture* target = nullptr);
     // Returns once every screenshot taken so far is on disk.
     void waitForScreenShots();
     void saveSpriteToFile(const std::string& file, eng::Sprite* sprite);

@@ -1,5 +1,7 @@
 // SingletonState: screenshots and the heroes' frame animations.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/DelayTime.h"
@@ -65,7 +67,7 @@ bool renderAndSave(eng::RenderTexture* texture, eng::Node* node, const std::stri
 
 } // namespace
 
-eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* node) {
+eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* node, eng::RenderTexture* target) {
     eng::Director* director = eng::Director::getInstance();
     if (!node) node = director->getRunningScene();
     if (!node) {
@@ -73,18 +75,26 @@ eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* 
         return nullptr;
     }
     const eng::Size visible = director->getVisibleSize();
-    eng::RenderTexture* texture =
-        eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+    const int w = static_cast<int>(visible.width), h = static_cast<int>(visible.height);
+    const bool shared = target && target->getPixelsWide() == w && target->getPixelsHigh() == h;
+    eng::RenderTexture* texture = shared ? target : eng::RenderTexture::create(w, h);
     if (!texture) return nullptr;
     const eng::Vec2 anchor = node->getAnchorPoint();
-    texture->begin();
+    if (shared) texture->beginWithClear(0.f, 0.f, 0.f, 0.f);
+    else texture->begin();
     node->setAnchorPoint(eng::Vec2(0.f, 0.f));
     texture->renderNode(node);
     texture->end();
     // Encoded and written off the frame; readers wait (waitForScreenShots).
     const bool saving = texture->saveToFileInBackground(file, eng::Image::Format::JPG, true);
     node->setAnchorPoint(anchor);
-    return saving ? texture->getTexture() : nullptr;
+    if (!saving) return nullptr;
+    // Answered as the file holds it: a JPEG has no alpha, so uncovered
+    // pixels are the black they are in the file. A copy, as a shared
+    // target is drawn over by the next shot.
+    std::vector<uint8_t> pixels = texture->getTexture()->getPixels();
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return eng::Texture2D::createWithPixels(std::move(pixels), w, h);
 }
 
 void SingletonState::waitForScreenShots() { eng::RenderTexture::waitForPendingSaves(); }

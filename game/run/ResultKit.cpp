@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
@@ -24,6 +25,9 @@ SingletonState* state() { return SingletonState::getInstance(); }
 // their files and decoding them again.
 struct Shots : eng::Object {
     eng::Ref<eng::Texture2D> pictures[2];
+    // One target for both shots and the page: the pictures the scene uses
+    // are uploaded into it once, by the first shot.
+    eng::Ref<eng::RenderTexture> target;
 };
 
 Shots* shotsOf(eng::Node* waiting) { return dynamic_cast<Shots*>(waiting->getUserObject()); }
@@ -49,9 +53,13 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
 
     Shots* shots = eng::makeObject<Shots>([](Shots*) { return true; });
     waiting->setUserObject(shots);   // without it the compose reads the files back
+    if (shots) {
+        const eng::Size size = eng::Director::getInstance()->getVisibleSize();
+        shots->target = eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    }
     waiting->setVisible(false);
     screen->setVisible(false);
-    eng::Texture2D* first = state()->screenShoot(kShot1, nullptr);
+    eng::Texture2D* first = state()->screenShoot(kShot1, nullptr, shots ? shots->target.get() : nullptr);
     if (shots) shots->pictures[0] = first;
     screen->setVisible(true);
     waiting->setVisible(true);
@@ -59,8 +67,9 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
     // and one frame need not pay for both.
     waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.02f), eng::CallFuncN::create([](eng::Node* w) {
         w->setVisible(false);
-        eng::Texture2D* second = state()->screenShoot(kShot2, nullptr);
-        if (Shots* kept = shotsOf(w)) kept->pictures[1] = second;
+        Shots* kept = shotsOf(w);
+        eng::Texture2D* second = state()->screenShoot(kShot2, nullptr, kept ? kept->target.get() : nullptr);
+        if (kept) kept->pictures[1] = second;
         w->setVisible(true);
     })));
 }
@@ -70,6 +79,8 @@ eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
     const Visible v = visible();
     eng::Sprite* first = shotSprite(waiting, 0);
     eng::Sprite* second = shotSprite(waiting, 1);
+    Shots* shots = shotsOf(waiting);
+    eng::Ref<eng::RenderTexture> target = shots ? shots->target : nullptr;
     waiting->setUserObject(nullptr);   // the sprites hold the pictures now
     eng::Sprite* title = eng::Sprite::createWithSpriteFrameName(isCN() ? "title_cn.png" : "title_en.png");
     eng::Sprite* line = eng::Sprite::create("xian.png");
@@ -94,7 +105,7 @@ eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
         page->addChild(shot);
     }
     if (!first || !second) eng::logWarning("share: a screenshot could not be read back; the share picture is incomplete");
-    state()->screenShoot(kShareImage, page);
+    state()->screenShoot(kShareImage, page, target.get());
     waiting->setVisible(true);
     page->setVisible(false);
     return page;
