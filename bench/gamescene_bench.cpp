@@ -19,11 +19,13 @@
 #include "game/core/GameSettings.h"
 #include "game/core/SingletonState.h"
 #include "game/modes/classic/GameScene.h"
+#include "host/Options.h"
 
 namespace {
 
 std::string assetRoot() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string() + "/";
+    // The folder the host finds (compiled in), wherever the benchmark runs from.
+    return host::Options::findAssetDir("") + "/";
 }
 
 void BM_GameSceneUpdateSixLanesRowsOfSix(benchmark::State& state) {
