@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tests/harness/JavaCallScanner.h"
+#include "tests/host/BriskoRuns.h"
 
 using eng::JavaValue;
 using host::DesktopJavaSide;
@@ -146,20 +147,7 @@ protected:
     }
     void event(const std::string& e) { m_events.push_back(e); }
 
-    std::vector<Json::Value> logLines() const {
-        std::vector<Json::Value> out;
-        std::istringstream in(m_log.str());
-        std::string line;
-        while (std::getline(in, line)) {
-            Json::Value v;
-            Json::CharReaderBuilder b;
-            std::string errs;
-            std::istringstream l(line);
-            EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << line;
-            out.push_back(v);
-        }
-        return out;
-    }
+    std::vector<Json::Value> logLines() const { return jsonLines(m_log.str()); }
 
     struct Progress {
         int progress, state;

@@ -21,6 +21,7 @@
 #include "engine/scene/Image.h"
 #include "game/core/EncryptUtil.h"
 #include "host/MatchService.h"
+#include "tests/host/BriskoRuns.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;   // stdout and stderr together
-};
+using Result = BriskoRun;
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -57,21 +55,7 @@ protected:
     }
 
     // Runs brisko headless with a fresh data folder inside the test's folder.
-    Result brisko(const std::vector<std::string>& args) {
-        std::string cmd = "cd '" + m_dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                          std::string(BRISKO_EXE) + "'";
-        for (const auto& a : args) cmd += " '" + a + "'";
-        cmd += " 2>&1";
-        Result r;
-        std::FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
-    }
+    Result brisko(const std::vector<std::string>& args) { return runBrisko(BRISKO_EXE, m_dir, args); }
     Result play(const std::string& script, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--script", scriptFile(script).string(), "--data-dir",
                                          (m_dir / "data").string(), "--java-log", (m_dir / "java.log").string(),
@@ -82,18 +66,8 @@ protected:
     }
 
     std::vector<Json::Value> javaLog() const {
-        std::vector<Json::Value> out;
         std::ifstream in(m_dir / "java.log");
-        std::string line;
-        while (std::getline(in, line)) {
-            Json::Value v;
-            Json::CharReaderBuilder b;
-            std::string errs;
-            std::istringstream l(line);
-            EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << "not one JSON object a line: " << line;
-            out.push_back(v);
-        }
-        return out;
+        return jsonLines(in);
     }
     Json::Value storeDump(const std::string& name) const {
         Json::Value v;

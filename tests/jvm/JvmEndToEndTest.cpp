@@ -13,29 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/BriskoRuns.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct BriskoRun {
-    int status = -1;
-    std::string output;
-};
-
-BriskoRun brisko(const fs::path& dir, const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" BRISKO_EXE "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    BriskoRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -62,7 +44,7 @@ TEST_P(JvmEndToEnd, PlaysAsTheDesktopSideDoes) {
                                          "--out", out.string(), "--java-log", (out / "java.log").string(),
                                          "--seed", "7", "--date", "2026-03-14T10:00:00", "--java", sides[i]};
         if (i == 1) args.insert(args.end(), {"--jvm-option", "-Xcheck:jni"});
-        runs[i] = brisko(dir, args);
+        runs[i] = runBrisko(BRISKO_EXE, dir, args);
         ASSERT_EQ(runs[i].status, 0) << sides[i] << ":\n" << runs[i].output;
     }
     EXPECT_NE(runs[1].output.find("java: JVM started"), std::string::npos) << runs[1].output;

@@ -26,6 +26,7 @@
 #include "tests/game/platform/PlatformFixture.h"
 #include "tests/harness/JavaCallScanner.h"
 #include "tests/harness/LocalHttpServer.h"
+#include "tests/host/BriskoRuns.h"
 
 using eng::JavaValue;
 namespace fs = std::filesystem;
@@ -42,21 +43,6 @@ const std::string kS4 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;
 std::string jvmProblems() {
     std::string out;
     for (const std::string& line : eng::jni::JavaVm::messages()) out += line + "\n";
-    return out;
-}
-
-std::vector<Json::Value> parseLines(const std::string& text) {
-    std::vector<Json::Value> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        Json::Value v;
-        Json::CharReaderBuilder b;
-        std::string errs;
-        std::istringstream l(line);
-        EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << line;
-        out.push_back(v);
-    }
     return out;
 }
 
@@ -296,7 +282,7 @@ TEST_F(Jvm, BadCallsAnswerNotFoundWithAReason) {
     EXPECT_FALSE(m_side->callInstance(platform, kAds, "isVideoReady", sz, {}).found);
     EXPECT_TRUE(harness().logContains("is not a com/tovak/platform/AdsMgr"));
     // The log says "not found" for each.
-    for (const Json::Value& l : parseLines(m_log.str()))
+    for (const Json::Value& l : jsonLines(m_log.str()))
         if (l["method"].asString() != "echo" && l["method"].asString() != "getAppPlatform")
             EXPECT_EQ(l["answer"].asString(), "not found") << l.toStyledString();
 }
@@ -394,7 +380,7 @@ TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
     m_side->tick(5.0);   // the closed video's end never comes
     EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground"}));
     int closed = 0;
-    for (const Json::Value& l : parseLines(m_log.str()))
+    for (const Json::Value& l : jsonLines(m_log.str()))
         if (l["native"].asString() == "nativeVideoClosed") {
             ++closed;
             EXPECT_FALSE(l["args"][0].asBool());
@@ -403,7 +389,7 @@ TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
 
     auto exits = [&] {
         int n = 0;
-        for (const Json::Value& l : parseLines(m_log.str())) n += l["native"].asString() == "nativeExitGame";
+        for (const Json::Value& l : jsonLines(m_log.str())) n += l["native"].asString() == "nativeExitGame";
         return n;
     };
     struct Case {

@@ -90,18 +90,11 @@ protected:
 
     void SetUp() override {
         MenuTestEnv::SetUp();
-        loadSheets();
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Achievement.plist"));
-        // The screens' hooks as the game installs them at start-up (another
-        // suite in this process may have cleared them).
-        m_savedScreenHooks = ScreenHooks::get();
-        ScreenHooks::get().createMainMenuScene = [] { return HelloWorld::createScene(); };
-        MessageLayer::installHooks();
+        ASSERT_NO_FATAL_FAILURE(installGameScreens());
         m_random.seed(static_cast<uint32_t>(GetParam().index) * 7919u + 17u);
     }
     void TearDown() override {
-        m_harness->director()->resetForTests();
-        ScreenHooks::get() = m_savedScreenHooks;
+        restoreScreenHooks();
         MenuTestEnv::TearDown();
     }
 
@@ -292,7 +285,6 @@ protected:
         }
     }
 
-    ScreenHooks m_savedScreenHooks;
     std::mt19937 m_random;
 };
 

@@ -97,14 +97,9 @@ protected:
 
     void SetUp() override {
         MenuTestEnv::SetUp();
-        loadSheets();
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Achievement.plist"));
-        m_savedScreenHooks = ScreenHooks::get();
-        ScreenHooks::get().createMainMenuScene = [] { return HelloWorld::createScene(); };
-        MessageLayer::installHooks();
+        ASSERT_NO_FATAL_FAILURE(installGameScreens());
         AchievementBoard::installHooks();
         LeaderboardScene::installHooks();
-
     }
     void setUpCase(const TourCase& c) {
         m_case = c;
@@ -126,21 +121,12 @@ protected:
     void TearDown() override {
         if (m_pictures) eng::HttpClient::getInstance()->shutdown();   // before the server goes
         m_pictures.reset();
-        m_harness->director()->resetForTests();
-        ScreenHooks::get() = m_savedScreenHooks;
+        restoreScreenHooks();
         MenuTestEnv::TearDown();
     }
 
     // 24 December 2026, 10:00 local time.
-    static std::time_t holidayDate() {
-        std::tm tm{};
-        tm.tm_year = 126;
-        tm.tm_mon = 11;
-        tm.tm_mday = 24;
-        tm.tm_hour = 10;
-        tm.tm_isdst = -1;
-        return std::mktime(&tm);
-    }
+    static std::time_t holidayDate() { return localTime(2026, 12, 24, 10); }
 
     // One stop: the screenshot first (the checks run touch handlers), then the checks.
     void stop(const std::string& name) {
@@ -509,7 +495,6 @@ protected:
         stop("promo-entrance");
     }
 
-    ScreenHooks m_savedScreenHooks;
     std::unique_ptr<eng::test::LocalHttpServer> m_pictures;   // the promoted games' pictures
     TourCase m_case{"", false, Look::FirstRun};
 };

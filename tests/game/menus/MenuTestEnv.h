@@ -6,6 +6,7 @@
 // nodes, tap them where they are drawn and read the save file.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,22 +33,26 @@
 #include "game/platform/TovakAdsMgr.h"
 #include "game/platform/UmengConfigMgr.h"
 #include "game/screens/AchievementMgr.h"
+#include "game/screens/MessageLayer.h"
 #include "game/screens/NoviceGiftUI.h"
+#include "game/screens/ScreenHooks.h"
 #include "tests/game/core/CoreTestEnv.h"
 #include "tests/harness/RecordingMedia.h"
 
 class MenuTestEnv : public CoreTestEnv {
 protected:
-    // 15 June 2026, 10:00 local time: no holiday decoration.
-    static std::time_t kToday() {
+    // `hour`:00 local time on the given day (month 1 to 12).
+    static std::time_t localTime(int year, int month, int day, int hour) {
         std::tm tm{};
-        tm.tm_year = 126;
-        tm.tm_mon = 5;
-        tm.tm_mday = 15;
-        tm.tm_hour = 10;
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = hour;
         tm.tm_isdst = -1;
         return std::mktime(&tm);
     }
+    // 15 June 2026, 10:00 local time: no holiday decoration.
+    static std::time_t kToday() { return localTime(2026, 6, 15, 10); }
 
     void SetUp() override {
         CoreTestEnv::SetUp();
@@ -87,6 +92,22 @@ protected:
         eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
         cache->setArchiveKey(GameSettings::sheetKey().data());
         ASSERT_TRUE(cache->addSpriteFramesWithFile("Assets.plist"));
+    }
+
+    // The sheets and screen hooks as the game installs them at start-up
+    // (another suite in this process may have cleared them), the real main
+    // menu among them; restoreScreenHooks() puts the old hooks back.
+    void installGameScreens() {
+        loadSheets();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Achievement.plist"));
+        m_savedScreenHooks = ScreenHooks::get();
+        ScreenHooks::get().createMainMenuScene = [] { return HelloWorld::createScene(); };
+        MessageLayer::installHooks();
+    }
+    // The screens go first, then the hooks they were made with.
+    void restoreScreenHooks() {
+        m_harness->director()->resetForTests();
+        ScreenHooks::get() = m_savedScreenHooks;
     }
 
     // The first start's theme: black on white.
@@ -162,4 +183,6 @@ protected:
     }
 
     eng::AudioRecorder* audio() const { return eng::test::recordingAudio(); }
+
+    ScreenHooks m_savedScreenHooks;   // see installGameScreens()
 };

@@ -152,6 +152,35 @@ protected:
     }
     // Past the 3-2-1-GO countdown.
     void passCountdown() { m_harness->advance(3.3); }
+    // Counts the "match start" posts from here on, in m_starts.
+    void countStarts() {
+        eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart,
+                                                            [this](eng::Object*) { ++m_starts; });
+    }
+    // No matches won or lost yet and no online best under `scoreKey`.
+    void clearMatchRecord(const char* scoreKey) {
+        store()->setIntegerForKey(kKeyMatchWinCount, 0);
+        store()->setIntegerForKey(kKeyMatchLoseCount, 0);
+        store()->deleteValueForKey(scoreKey);
+    }
+    // Past the countdown and started, with an empty field half a second on.
+    template <class Game>
+    void runOnEmptyField(Game* game) {
+        passCountdown();
+        post(kNotifyMatchStart);
+        clearBlocks(game);
+        m_harness->advance(0.5);
+    }
+    // After a match's result: the one match counted for the local side, its
+    // time stored under `scoreKey`, and no pause menu over the result on the
+    // way back from the background.
+    void expectOneMatchCounted(eng::Node* game, bool localWins, const char* scoreKey, double useTime) {
+        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchWinCount, 0), localWins ? 1 : 0);
+        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchLoseCount, 0), localWins ? 0 : 1);
+        EXPECT_FLOAT_EQ(store()->getFloatForKey(scoreKey, 0.f), static_cast<float>(useTime));
+        postBackFromBackground();
+        EXPECT_TRUE(childrenOf<GamePause>(game).empty());
+    }
     template <class Game>
     static void clearBlocks(Game* game) {
         for (auto& row : game->m_blockRows) {
@@ -180,5 +209,6 @@ protected:
 
     ScreenHooks m_savedScreenHooks;
     int m_mainMenus = 0;
+    int m_starts = 0;   // see countStarts()
     std::vector<std::string> m_messages;   // "MessageType" of every "MATCH_GAME_MESSAGE"
 };

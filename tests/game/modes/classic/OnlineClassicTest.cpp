@@ -34,8 +34,7 @@ TEST_F(OnlineClassicTest, PlayerOneWaitsForTheCountdownThenMirrorsItsBlocks) {
     ASSERT_NE(game, nullptr);
     EXPECT_FALSE(game->m_isReverseRun);
     EXPECT_EQ(childrenOf<LoadingLayer>(game).size(), 1u);
-    int starts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart, [&starts](eng::Object*) { ++starts; });
+    countStarts();
 
     // Own lanes 0 and 1 show the chosen hero, lanes 2 and 3 the opponent's,
     // three a row; each front hero carries its player's name.
@@ -56,10 +55,10 @@ TEST_F(OnlineClassicTest, PlayerOneWaitsForTheCountdownThenMirrorsItsBlocks) {
     EXPECT_EQ(game->m_useTime, 0.0);
     EXPECT_EQ(game->m_scoreLabel->getString(), "0.0");
     EXPECT_EQ(blockCount(game), 0u);
-    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(m_starts, 0);
     // GO: player one's countdown posts the start, and the clock runs.
     m_harness->advance(0.3);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(m_starts, 1);
     EXPECT_TRUE(childrenOf<LoadingLayer>(game).empty());
     game->m_isResurrecting = true;   // no crash stops the field
     m_harness->advance(3.0);
@@ -86,10 +85,9 @@ TEST_F(OnlineClassicTest, PlayerOneWaitsForTheCountdownThenMirrorsItsBlocks) {
 TEST_F(OnlineClassicTest, PlayerTwoTakesItsBlocksFromTheService) {
     GameScene* game = startMatch(6, false);
     ASSERT_NE(game, nullptr);
-    int starts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart, [&starts](eng::Object*) { ++starts; });
+    countStarts();
     passCountdown();
-    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(m_starts, 0);
     EXPECT_EQ(game->m_useTime, 0.0);
     post(kNotifyMatchStart);
     m_harness->advance(4.0);
@@ -203,15 +201,10 @@ TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.first));
-        store()->setIntegerForKey(kKeyMatchWinCount, 0);
-        store()->setIntegerForKey(kKeyMatchLoseCount, 0);
-        store()->deleteValueForKey(kKeyClassicOnlineScore);
+        clearMatchRecord(kKeyClassicOnlineScore);
         GameScene* game = startMatch(4, c.playerOne);
         ASSERT_NE(game, nullptr);
-        passCountdown();
-        post(kNotifyMatchStart);
-        clearBlocks(game);
-        m_harness->advance(0.5);
+        runOnEmptyField(game);
         const int bannersBefore = banners();
         const size_t sceneBanners = bannersOn(game);
         trigger(c.first, game);
@@ -239,12 +232,7 @@ TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
         // A later disconnection is the match result's to show, not the scene's.
         EXPECT_EQ(bannersOn(game) - sceneBanners, c.first == kDisconnect ? 1u : 0u);
         EXPECT_EQ(bannersOn(resultOn(game)), c.first == kDisconnect ? 0u : 1u);
-        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchWinCount, 0), c.localWins ? 1 : 0);
-        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchLoseCount, 0), c.localWins ? 0 : 1);
-        EXPECT_FLOAT_EQ(store()->getFloatForKey(kKeyClassicOnlineScore, 0.f), static_cast<float>(result->m_useTime));
-        // No pause menu over the result on the way back from the background.
-        postBackFromBackground();
-        EXPECT_TRUE(childrenOf<GamePause>(game).empty());
+        expectOneMatchCounted(game, c.localWins, kKeyClassicOnlineScore, result->m_useTime);
     }
 }
 

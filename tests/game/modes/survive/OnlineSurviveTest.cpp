@@ -53,8 +53,7 @@ TEST_F(OnlineSurviveTest, PlayerOneWaitsForTheCountdownThenMakesTheBlocks) {
     const auto countdowns = childrenOf<LoadingLayer>(game);
     ASSERT_EQ(countdowns.size(), 1u);
     EXPECT_EQ(countdowns[0]->getLocalZOrder(), 999);
-    int starts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart, [&starts](eng::Object*) { ++starts; });
+    countStarts();
 
     // Player one below player two: the local hero on lane 1, the opponent's
     // on lane 2 a hero's width further left, each with its player's name.
@@ -79,12 +78,12 @@ TEST_F(OnlineSurviveTest, PlayerOneWaitsForTheCountdownThenMakesTheBlocks) {
     m_harness->advance(3.0);
     EXPECT_EQ(game->m_useTime, 0.0);
     EXPECT_EQ(blockCount(game), 0u);
-    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(m_starts, 0);
     EXPECT_EQ(game->getChildByTag(SurviveModeScene::kTagHelp), nullptr);
     // GO: player one's countdown posts the start, and every lane gets blocks
     // from a whole width beyond the right edge.
     m_harness->advance(0.3);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(m_starts, 1);
     EXPECT_TRUE(childrenOf<LoadingLayer>(game).empty());
     ASSERT_TRUE(game->isRunning());
     game->m_isResurrecting = true;   // no crash stops the field
@@ -104,10 +103,9 @@ TEST_F(OnlineSurviveTest, PlayerTwoTakesItsBlocksFromTheService) {
     // Three lanes: player one's hero on lane 0, the local hero on lane 1.
     EXPECT_EQ(lineOf(heroOf(game, true)), 1);
     EXPECT_EQ(lineOf(heroOf(game, false)), 0);
-    int starts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart, [&starts](eng::Object*) { ++starts; });
+    countStarts();
     passCountdown();
-    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(m_starts, 0);
     EXPECT_FALSE(game->isRunning());
     post(kNotifyMatchStart);
     EXPECT_TRUE(game->isRunning());
@@ -227,15 +225,10 @@ TEST_F(OnlineSurviveTest, TheFirstEndingLaysTheOnlyMatchResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.first));
-        store()->setIntegerForKey(kKeyMatchWinCount, 0);
-        store()->setIntegerForKey(kKeyMatchLoseCount, 0);
-        store()->deleteValueForKey(kKeySurviveOnlineScore);
+        clearMatchRecord(kKeySurviveOnlineScore);
         SurviveModeScene* game = startMatch(4, c.playerOne);
         ASSERT_NE(game, nullptr);
-        passCountdown();
-        post(kNotifyMatchStart);
-        clearBlocks(game);
-        m_harness->advance(0.5);
+        runOnEmptyField(game);
         const int bannersBefore = banners();
         trigger(c.first, game);
         const double localTime = game->m_useTime;
@@ -259,12 +252,7 @@ TEST_F(OnlineSurviveTest, TheFirstEndingLaysTheOnlyMatchResult) {
             if (later != c.first) trigger(later, game);
         m_harness->advance(2.0);
         EXPECT_EQ(childrenOf<MatchOverLayer>(game).size(), 1u);
-        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchWinCount, 0), c.localWins ? 1 : 0);
-        EXPECT_EQ(store()->getIntegerForKey(kKeyMatchLoseCount, 0), c.localWins ? 0 : 1);
-        EXPECT_FLOAT_EQ(store()->getFloatForKey(kKeySurviveOnlineScore, 0.f), static_cast<float>(result->m_useTime));
-        // No pause menu over the result on the way back from the background.
-        postBackFromBackground();
-        EXPECT_TRUE(childrenOf<GamePause>(game).empty());
+        expectOneMatchCounted(game, c.localWins, kKeySurviveOnlineScore, result->m_useTime);
     }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// What the host tests share: the brisko program run headless in a folder,
+// and a Java log read back as one JSON object a line.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct BriskoRun {
+    int status = -1;
+    std::string output;   // stdout and stderr together
+};
+
+// Runs the program `exe` in `dir` with `args`, no display or audio device.
+inline BriskoRun runBrisko(const std::string& exe, const std::filesystem::path& dir,
+                           const std::vector<std::string>& args) {
+    std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    BriskoRun r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// Every line of a Java log, each of which must be one JSON object.
+inline std::vector<Json::Value> jsonLines(std::istream& in) {
+    std::vector<Json::Value> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        Json::Value v;
+        Json::CharReaderBuilder b;
+        std::string errs;
+        std::istringstream l(line);
+        EXPECT_TRUE(Json::parseFromStream(b, l, &v, &errs)) << "not one JSON object a line: " << line;
+        out.push_back(v);
+    }
+    return out;
+}
+inline std::vector<Json::Value> jsonLines(const std::string& text) {
+    std::istringstream in(text);
+    return jsonLines(in);
+}
