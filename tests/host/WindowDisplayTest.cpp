@@ -27,6 +27,7 @@
 #include "host/DesktopOverlay.h"
 #include "host/Session.h"
 #include "host/Window.h"
+#include "tests/host/WindowTestEnv.h"
 
 namespace fs = std::filesystem;
 using host::DesktopOverlay;
@@ -64,19 +65,13 @@ protected:
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
-        m_dir = fs::temp_directory_path() /
-                ("brisko_window_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
+        m_dir = freshTestFolder("brisko_window_");
         fs::create_directories(m_dir);
         if (const char* keep = std::getenv("BRISKO_DISPLAY_SHOTS")) m_shots = keep;
 
         host::Options options;
         std::string error;
-        ASSERT_TRUE(options.parse({"--data-dir", (m_dir / "data").string(), "--assets", BRISKO_ASSET_DIR, "--lang",
-                                   "en", "--seed", "7", "--date", "2026-03-02T10:00:00"},
-                                  error))
-            << error;
+        ASSERT_TRUE(parseGameOptions(options, m_dir, error)) << error;
         m_window = std::make_unique<host::Window>();
         ASSERT_TRUE(m_window->open(error)) << error;
         m_session = std::make_unique<host::Session>(options, false);

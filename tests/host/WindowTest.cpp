@@ -14,6 +14,7 @@
 #include "engine/ui/EditBox.h"
 #include "host/Session.h"
 #include "tests/harness/Harness.h"
+#include "tests/host/WindowTestEnv.h"
 
 using host::Window;
 
@@ -89,16 +90,10 @@ namespace fs = std::filesystem;
 class WindowRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("brisko_routing_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
+        m_dir = freshTestFolder("brisko_routing_");
         host::Options options;
         std::string error;
-        ASSERT_TRUE(options.parse({"--data-dir", (m_dir / "data").string(), "--assets", BRISKO_ASSET_DIR, "--lang",
-                                   "en", "--seed", "7", "--date", "2026-03-02T10:00:00"},
-                                  error))
-            << error;
+        ASSERT_TRUE(parseGameOptions(options, m_dir, error)) << error;
         m_session = std::make_unique<host::Session>(options, true);
         ASSERT_TRUE(m_session->start(error)) << error;
         frames(9 * 60);
