@@ -1,7 +1,9 @@
 #pragma once
-// What the host tests share: the brisko program run headless in a folder,
-// and a Java log read back as one JSON object a line.
+// What the host tests share: a fresh folder for a test, the brisko program
+// run headless in a folder, the desktop Java side's settings below a
+// folder, and a Java log read back as one JSON object a line.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -12,6 +14,32 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/DesktopJavaSide.h"
+
+// `prefix` with the process and the test's name, in the temp folder, empty.
+inline std::filesystem::path freshTestFolder(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() /
+                         (prefix + std::to_string(::getpid()) + "_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    return dir;
+}
+
+// The Java side's folders below `root` (its writable one made), a 3 s
+// video, version code 12 and one promoted game installed.
+inline host::DesktopJavaConfig javaConfigIn(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "writable");
+    host::DesktopJavaConfig config;
+    config.sharesDir = (root / "shares").string();
+    config.downloadsDir = (root / "downloads").string();
+    config.writablePath = (root / "writable").string();
+    config.videoSeconds = 3.0;
+    config.versionCode = 12;
+    config.installedPackages = {"com.tovak.hubbo"};
+    return config;
+}
 
 struct BriskoRun {
     int status = -1;

@@ -111,17 +111,8 @@ private:
 class DesktopJavaSideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("brisko_java_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "writable");
-        m_config.sharesDir = (m_root / "shares").string();
-        m_config.downloadsDir = (m_root / "downloads").string();
-        m_config.writablePath = (m_root / "writable").string();
-        m_config.videoSeconds = 3.0;
-        m_config.versionCode = 12;
-        m_config.installedPackages = {"com.tovak.hubbo"};
+        m_root = freshTestFolder("brisko_java_");
+        m_config = javaConfigIn(m_root);
 
         m_natives.videoClosed = [this](bool c) { event(c ? "videoClosed(true)" : "videoClosed(false)"); };
         m_natives.shareSuccess = [this] { event("shareSuccess"); };

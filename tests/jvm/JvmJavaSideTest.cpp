@@ -54,12 +54,7 @@ protected:
         PlatformFixture::SetUp();
         harness().runScene(eng::Scene::create());
         m_root = fs::path(harness().writablePath()) / "java";
-        fs::create_directories(m_root / "writable");
-        m_config.sharesDir = (m_root / "shares").string();
-        m_config.downloadsDir = (m_root / "downloads").string();
-        m_config.writablePath = (m_root / "writable").string();
-        m_config.videoSeconds = 3.0;
-        m_config.versionCode = 12;
+        m_config = javaConfigIn(m_root);
         m_config.versionName = "2.5.0";
         m_config.installedPackages = {"com.tovak.hubbo"};
         m_natives.enterBackground = [this] { m_events.push_back("background"); };

@@ -157,6 +157,15 @@ protected:
         eng::NotificationCenter::getInstance()->addObserver(this, kNotifyMatchStart,
                                                             [this](eng::Object*) { ++m_starts; });
     }
+    // The ways a match ends, and a case of the ending tests: which ending
+    // comes first, on which side, who wins, and the time the result shows.
+    enum Ending { kCrash, kGameOver, kDisconnect, kBackground };
+    struct EndingCase {
+        Ending first;
+        bool playerOne;
+        bool localWins;
+        double shownTime;   // < 0: the local clock
+    };
     // No matches won or lost yet and no online best under `scoreKey`.
     void clearMatchRecord(const char* scoreKey) {
         store()->setIntegerForKey(kKeyMatchWinCount, 0);

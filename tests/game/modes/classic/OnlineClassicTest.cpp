@@ -178,14 +178,7 @@ TEST_F(OnlineClassicTest, OnlyTheOwnHalfCrashesAndAnyHeroTakesACoin) {
 // Each ending first, then the others: one match result, one count, and the
 // winner as the first ending decided.
 TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
-    enum Ending { kCrash, kGameOver, kDisconnect, kBackground };
-    struct Case {
-        Ending first;
-        bool playerOne;
-        bool localWins;
-        double shownTime;   // < 0: the local clock
-    };
-    const Case cases[] = {
+    const EndingCase cases[] = {
         {kCrash, true, false, -1.0},
         {kGameOver, false, true, 42.5},      // "player1Won" false: player two wins
         {kDisconnect, true, true, -1.0},
@@ -199,7 +192,7 @@ TEST_F(OnlineClassicTest, TheFirstEndingLaysTheOnlyMatchResult) {
         case kBackground: post(kNotifyToBackground); break;
         }
     };
-    for (const Case& c : cases) {
+    for (const EndingCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.first));
         clearMatchRecord(kKeyClassicOnlineScore);
         GameScene* game = startMatch(4, c.playerOne);

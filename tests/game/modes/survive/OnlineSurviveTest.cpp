@@ -196,14 +196,7 @@ TEST_F(OnlineSurviveTest, TouchesMoveTheLocalHeroAndTheServiceMovesTheOpponent) 
 // Each ending first, then the others: one match result, one count, and the
 // winner as the first ending decided.
 TEST_F(OnlineSurviveTest, TheFirstEndingLaysTheOnlyMatchResult) {
-    enum Ending { kCrash, kGameOver, kDisconnect, kBackground };
-    struct Case {
-        Ending first;
-        bool playerOne;
-        bool localWins;
-        double shownTime;   // < 0: the local clock
-    };
-    const Case cases[] = {
+    const EndingCase cases[] = {
         {kCrash, true, false, -1.0},
         {kGameOver, true, true, 42.5},       // "player1Won" true: player one wins
         {kDisconnect, false, true, -1.0},
@@ -223,7 +216,7 @@ TEST_F(OnlineSurviveTest, TheFirstEndingLaysTheOnlyMatchResult) {
         case kBackground: post(kNotifyToBackground); break;
         }
     };
-    for (const Case& c : cases) {
+    for (const EndingCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.first));
         clearMatchRecord(kKeySurviveOnlineScore);
         SurviveModeScene* game = startMatch(4, c.playerOne);
