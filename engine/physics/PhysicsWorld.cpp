@@ -14,6 +14,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+// Box2D times every stage of every step (and every island) for its profile,
+// reading the wall clock a dozen times a step; on this kind of machine that
+// was a fifth of a frame. Nothing here reads the profile, so the world's
+// stopwatch is defined here, where it costs nothing: these definitions take
+// the place of the library's own, and the profile reads zero.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.f; }
+
 namespace eng {
 
 namespace {
