@@ -46,14 +46,11 @@ struct BriskoRun {
     std::string output;   // stdout and stderr together
 };
 
-// Runs the program `exe` in `dir` with `args`, no display or audio device.
-inline BriskoRun runBrisko(const std::string& exe, const std::filesystem::path& dir,
-                           const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
+// Runs the shell command `cmd`, its stdout and stderr read together;
+// status -1 when it could not start or did not exit.
+inline BriskoRun runCommand(const std::string& cmd) {
     BriskoRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
+    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
@@ -61,6 +58,14 @@ inline BriskoRun runBrisko(const std::string& exe, const std::filesystem::path& 
     const int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// Runs the program `exe` in `dir` with `args`, no display or audio device.
+inline BriskoRun runBrisko(const std::string& exe, const std::filesystem::path& dir,
+                           const std::vector<std::string>& args) {
+    std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    return runCommand(cmd);
 }
 
 // Every line of a Java log, each of which must be one JSON object.

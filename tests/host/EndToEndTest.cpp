@@ -2,13 +2,11 @@
 // run leaves behind: the Java log, the stored keys and the screenshots.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -169,17 +167,11 @@ TEST_F(EndToEndTest, ProgressSurvivesARestart) {
 
 TEST_F(EndToEndTest, NoDisplayPlaysTheDemo) {
     // No display and no script: the bundled demo plays headless.
-    std::string cmd = "cd '" + m_dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
-                      std::string(BRISKO_EXE) + "' --data-dir '" + (m_dir / "data").string() + "' 2>&1";
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    const BriskoRun r = runCommand("cd '" + m_dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                                   std::string(BRISKO_EXE) + "' --data-dir '" + (m_dir / "data").string() + "'");
+    ASSERT_NE(r.status, -1) << r.output;
+    const std::string& out = r.output;
+    EXPECT_EQ(r.status, 0) << out;
     EXPECT_NE(out.find("playing the demo headless, screenshots in"), std::string::npos) << out;
     const fs::path shots = m_dir / "data" / "demo-run" / "shots";
     ASSERT_TRUE(fs::is_directory(shots)) << out;
