@@ -65,11 +65,6 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-std::string javaReturnType(const std::string& signature) {
-    size_t close = signature.find(')');
-    return close == std::string::npos ? "" : signature.substr(close + 1);
-}
-
 bool isSafeFileName(const std::string& name) {
     if (name.empty() || name.size() > 200 || name[0] == '.') return false;
     for (char c : name) {
@@ -279,16 +274,8 @@ eng::JavaCallResult DesktopJavaSide::dispatch(const std::map<std::string, Handle
         result.found = true;
         result.value = it->second(args);
     }
-    if (!scriptedMissing && answer != m_answers.end()) {
-        eng::JavaValue v;
-        if (javaAnswerFromText(javaReturnType(signature), answer->second, v)) {
-            result.found = true;
-            result.value = std::move(v);
-        } else {
-            eng::logWarning("desktop: scripted answer '%s' does not fit %s.%s%s", answer->second.c_str(),
-                            classPath.c_str(), method.c_str(), signature.c_str());
-        }
-    }
+    if (!scriptedMissing && answer != m_answers.end())
+        applyScriptedAnswer(classPath, method, signature, answer->second, result);
 
     writeLog(javaCallLogLine(classPath, method, signature, object, args, result));
     return result;

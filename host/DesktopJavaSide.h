@@ -165,8 +165,6 @@ private:
 };
 
 // Helpers shared with the tests.
-// The return type of a JNI signature: "Z", "I", "J", "V", "Ljava/lang/String;", ...
-std::string javaReturnType(const std::string& signature);
 // A file name a download or a package may use: letters, digits, '.', '_'
 // and '-', not starting with '.'.
 bool isSafeFileName(const std::string& name);

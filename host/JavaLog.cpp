@@ -9,6 +9,12 @@
 #include "game/platform/RemoteText.h"
 
 namespace host {
+
+std::string javaReturnType(const std::string& signature) {
+    size_t close = signature.find(')');
+    return close == std::string::npos ? "" : signature.substr(close + 1);
+}
+
 namespace {
 
 std::string compact(const Json::Value& v) {
@@ -68,6 +74,10 @@ std::string javaNativeLogLine(const std::string& name, const std::string& argsJs
     return compact(line);
 }
 
+namespace {
+
+// A scripted answer read by the method's return type ("V", "Z", "I", ...);
+// false when the text does not fit it.
 bool javaAnswerFromText(const std::string& type, const std::string& text, eng::JavaValue& out) {
     if (type == "V") {
         out = std::monostate{};
@@ -95,6 +105,20 @@ bool javaAnswerFromText(const std::string& type, const std::string& text, eng::J
     }
     out = text;
     return true;
+}
+
+} // namespace
+
+void applyScriptedAnswer(const std::string& classPath, const std::string& method, const std::string& signature,
+                         const std::string& text, eng::JavaCallResult& result) {
+    eng::JavaValue v;
+    if (javaAnswerFromText(javaReturnType(signature), text, v)) {
+        result.found = true;
+        result.value = std::move(v);
+    } else {
+        eng::logWarning("desktop: scripted answer '%s' does not fit %s.%s%s", text.c_str(), classPath.c_str(),
+                        method.c_str(), signature.c_str());
+    }
 }
 
 bool JavaLogFile::open(const std::string& path) {

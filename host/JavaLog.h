@@ -19,9 +19,13 @@ std::string javaCallLogLine(const std::string& classPath, const std::string& met
 // argsJson: a JSON array.
 std::string javaNativeLogLine(const std::string& name, const std::string& argsJson);
 
-// A scripted answer read by the method's return type ("V", "Z", "I", ...);
-// false when the text does not fit it.
-bool javaAnswerFromText(const std::string& type, const std::string& text, eng::JavaValue& out);
+// The return type of a JNI signature: "Z", "I", "J", "V", "Ljava/lang/String;", ...
+std::string javaReturnType(const std::string& signature);
+
+// Puts the script's answer `text` over `result` as the method's return type
+// reads it; a text that does not fit leaves `result` as it was, with a log line.
+void applyScriptedAnswer(const std::string& classPath, const std::string& method, const std::string& signature,
+                         const std::string& text, eng::JavaCallResult& result);
 
 // Where a Java side writes those lines: a file it opens, or a stream a test
 // hands it; one line at a time from any thread, flushed as written.

@@ -207,16 +207,7 @@ eng::JavaCallResult JvmJavaSide::dispatch(const eng::JavaObject* object, const s
     eng::JavaCallResult result;
     if (!(scripted && answer == "not-found")) {
         result = m_jni.call(object, classPath, method, signature, args).result;
-        if (scripted) {
-            eng::JavaValue v;
-            if (javaAnswerFromText(javaReturnType(signature), answer, v)) {
-                result.found = true;
-                result.value = std::move(v);
-            } else {
-                eng::logWarning("desktop: scripted answer '%s' does not fit %s.%s%s", answer.c_str(),
-                                classPath.c_str(), method.c_str(), signature.c_str());
-            }
-        }
+        if (scripted) applyScriptedAnswer(classPath, method, signature, answer, result);
     }
     writeLog(javaCallLogLine(classPath, method, signature, object, args, result));
     return result;
