@@ -93,8 +93,9 @@ Rect SdlRenderer::pictureArea() const {
     return fitPicture(m_pictureSize, m_pixelSize);
 }
 
-Vec2 SdlRenderer::toPixels(const Vec2& p) const {
-    const Rect area = pictureArea();
+Vec2 SdlRenderer::toPixels(const Vec2& p) const { return toPixels(p, pictureArea()); }
+
+Vec2 SdlRenderer::toPixels(const Vec2& p, const Rect& area) const {
     float sx = m_visibleSize.width > 0 ? area.size.width / m_visibleSize.width : 1.f;
     float sy = m_visibleSize.height > 0 ? area.size.height / m_visibleSize.height : 1.f;
     return {area.origin.x + (p.x - m_visibleOrigin.x) * sx,
@@ -194,8 +195,8 @@ void SdlRenderer::submit(const DrawCommand& cmd) {
     const Rect area = pictureArea();
     const bool fitted = area.size.width < m_pixelSize.width || area.size.height < m_pixelSize.height;
     if (effectiveClip(cmd, clip)) {
-        Vec2 a = toPixels(Vec2(clip.getMinX(), clip.getMaxY()));
-        Vec2 b = toPixels(Vec2(clip.getMaxX(), clip.getMinY()));
+        Vec2 a = toPixels(Vec2(clip.getMinX(), clip.getMaxY()), area);
+        Vec2 b = toPixels(Vec2(clip.getMaxX(), clip.getMinY()), area);
         SDL_Rect r = wholePixels(Rect(a.x, a.y, b.x - a.x, b.y - a.y));
         if (fitted) {
             const SDL_Rect bounds = wholePixels(area);
@@ -258,8 +259,9 @@ bool SdlRenderer::drawQuad(const DrawCommand& cmd, size_t first, SDL_Texture* te
     if (!isQuad(v)) return false;
     // Corners as the quad builder lays them out: bottom-left, bottom-right,
     // top-left, (top-left, bottom-right,) top-right.
-    const Vec2 a = toPixels(v[0].position), b = toPixels(v[1].position), c = toPixels(v[2].position);
-    const Vec2 d = toPixels(v[5].position);
+    const Rect area = pictureArea();
+    const Vec2 a = toPixels(v[0].position, area), b = toPixels(v[1].position, area);
+    const Vec2 c = toPixels(v[2].position, area), d = toPixels(v[5].position, area);
     const Vec2 e1 = b - a, e2 = c - a;
     const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
     if (w < 1e-3f || h < 1e-3f) return true;   // nothing to see
@@ -313,9 +315,10 @@ void SdlRenderer::drawTriangles(const DrawCommand& cmd, size_t first, size_t end
     if (n < 3) return;
     m_scratch.resize(n * sizeof(SDL_Vertex));
     auto* out = reinterpret_cast<SDL_Vertex*>(m_scratch.data());
+    const Rect area = pictureArea();
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = cmd.vertices[first + i];
-        Vec2 p = toPixels(v.position);
+        Vec2 p = toPixels(v.position, area);
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};

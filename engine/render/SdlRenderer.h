@@ -58,6 +58,8 @@ private:
         const Texture2D* source = nullptr;   // alive while listed: a dying texture is forgotten
     };
     SDL_Texture* textureFor(const Texture2D* texture);
+    // toPixels with the picture area worked out once by the caller.
+    Vec2 toPixels(const Vec2& design, const Rect& area) const;
     // Six vertices that make one quad of one colour, as the quad builder lays them out.
     static bool isQuad(const Vertex* v);
     // The quad at `first` as a filled or copied rectangle; false when it is
