@@ -29,6 +29,16 @@ Texture2D::PixelSource archiveSource(const std::string& path, const SheetArchive
     };
 }
 
+// A sheet unpacked from its archive, as a cached texture that can read itself again.
+Texture2D* addArchiveTexture(std::vector<uint8_t>&& rgba, int width, int height, const std::string& path,
+                             const SheetArchive::Key& key) {
+    Texture2D* texture = Texture2D::createWithPixels(std::move(rgba), width, height);
+    if (!texture) return nullptr;
+    texture->setPixelSource(archiveSource(path, key));
+    TextureCache::getInstance()->addTexture(texture, path);
+    return texture;
+}
+
 // Every number in a text such as "{{1,2},{3,4}}", in order.
 std::vector<float> numbersIn(const std::string& text) {
     std::vector<float> out;
@@ -118,11 +128,7 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const std::string& fullPath) {
         return nullptr;
     }
     data = {};
-    Texture2D* texture = Texture2D::createWithPixels(std::move(rgba), width, height);
-    if (!texture) return nullptr;
-    texture->setPixelSource(archiveSource(fullPath, m_key));
-    cache->addTexture(texture, fullPath);
-    return texture;
+    return addArchiveTexture(std::move(rgba), width, height, fullPath, m_key);
 }
 
 bool SpriteFrameCache::readFrameList(const std::string& plist, const std::string& path, ValueMap& dict,
@@ -191,13 +197,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                 return false;
             }
             texture = TextureCache::getInstance()->getTextureForKey(texturePath);
-            if (!texture) {
-                texture = Texture2D::createWithPixels(std::move(got.rgba), got.width, got.height);
-                if (texture) {
-                    texture->setPixelSource(archiveSource(texturePath, m_key));
-                    TextureCache::getInstance()->addTexture(texture, texturePath);
-                }
-            }
+            if (!texture) texture = addArchiveTexture(std::move(got.rgba), got.width, got.height, texturePath, m_key);
         }
     } else if (!readFrameList(plist, path, dict, texturePath)) {
         return false;
