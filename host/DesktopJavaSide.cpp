@@ -550,27 +550,7 @@ void DesktopJavaSide::setAnswer(const std::string& classPath, const std::string&
 
 void DesktopJavaSide::setRemoteParameter(const std::string& name, const std::string& text) { m_remote[name] = text; }
 
-bool DesktopJavaSide::loadRemoteParameters(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::logWarning("desktop: cannot read remote parameters '%s'", path.c_str());
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    bool parsed = false;
-    Json::Value root = remotetext::parseJson(text.str(), &parsed);
-    if (!parsed || !root.isObject()) {
-        eng::logWarning("desktop: remote parameters '%s' are not a JSON object of name -> text", path.c_str());
-        return false;
-    }
-    for (const std::string& name : root.getMemberNames()) {
-        const Json::Value& v = root[name];
-        // Texts as they stand; anything else (an inline table) as its JSON text.
-        m_remote[name] = v.isString() ? v.asString() : compact(v);
-    }
-    return true;
-}
+bool DesktopJavaSide::loadRemoteParameters(const std::string& path) { return readRemoteParameters(path, m_remote); }
 
 bool DesktopJavaSide::openLog(const std::string& path) { return m_javaLog.open(path); }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "game/platform/RemoteText.h"
@@ -119,6 +120,27 @@ void applyScriptedAnswer(const std::string& classPath, const std::string& method
         eng::logWarning("desktop: scripted answer '%s' does not fit %s.%s%s", text.c_str(), classPath.c_str(),
                         method.c_str(), signature.c_str());
     }
+}
+
+bool readRemoteParameters(const std::string& path, std::map<std::string, std::string>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        eng::logWarning("desktop: cannot read remote parameters '%s'", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    bool parsed = false;
+    Json::Value root = remotetext::parseJson(text.str(), &parsed);
+    if (!parsed || !root.isObject()) {
+        eng::logWarning("desktop: remote parameters '%s' are not a JSON object of name -> text", path.c_str());
+        return false;
+    }
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& v = root[name];
+        out[name] = v.isString() ? v.asString() : compact(v);
+    }
+    return true;
 }
 
 bool JavaLogFile::open(const std::string& path) {

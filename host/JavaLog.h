@@ -4,6 +4,7 @@
 // "args","found","answer"}; maps show their keys, never their values) and a
 // native the Java side calls back ({"native","args"}).
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -26,6 +27,10 @@ std::string javaReturnType(const std::string& signature);
 // reads it; a text that does not fit leaves `result` as it was, with a log line.
 void applyScriptedAnswer(const std::string& classPath, const std::string& method, const std::string& signature,
                          const std::string& text, eng::JavaCallResult& result);
+
+// A remote parameters file (a JSON object of name -> text; anything not a
+// text as its JSON text) into `out`; false (with a log line) when unreadable.
+bool readRemoteParameters(const std::string& path, std::map<std::string, std::string>& out);
 
 // Where a Java side writes those lines: a file it opens, or a stream a test
 // hands it; one line at a time from any thread, flushed as written.

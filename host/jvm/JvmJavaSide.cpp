@@ -1,7 +1,5 @@
 #include "host/jvm/JvmJavaSide.h"
 
-#include <json/json.h>
-
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -231,27 +229,9 @@ void JvmJavaSide::setRemoteParameter(const std::string& name, const std::string&
 }
 
 bool JvmJavaSide::loadRemoteParameters(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::logWarning("desktop: cannot read remote parameters '%s'", path.c_str());
-        return false;
-    }
-    Json::CharReaderBuilder rb;
-    rb["allowComments"] = true;
-    Json::Value root;
-    std::string errs;
-    if (!Json::parseFromStream(rb, in, &root, &errs) || !root.isObject()) {
-        eng::logWarning("desktop: remote parameters '%s' are not a JSON object of name -> text", path.c_str());
-        return false;
-    }
-    Json::StreamWriterBuilder wb;
-    wb["indentation"] = "";
-    wb["emitUTF8"] = true;
-    for (const std::string& name : root.getMemberNames()) {
-        const Json::Value& v = root[name];
-        // Texts as they stand; anything else (an inline table) as its JSON text.
-        setRemoteParameter(name, v.isString() ? v.asString() : Json::writeString(wb, v));
-    }
+    std::map<std::string, std::string> parameters;
+    if (!readRemoteParameters(path, parameters)) return false;
+    for (const auto& [name, text] : parameters) setRemoteParameter(name, text);
     return true;
 }
 

@@ -147,6 +147,17 @@ TEST_F(Jvm, EmojiAndCjkSurviveTheBridgeBothWays) {
     EXPECT_TRUE(harness().logContains("desktop: analytics event '玩模式_😀'"));
 }
 
+// A remote parameters file nested past the JSON reader's limit is refused,
+// not thrown out of the host.
+TEST_F(Jvm, RemoteParametersFileTooDeepIsRefused) {
+    std::ofstream(m_root / "deep.json") << "{\"zfb_redpack\": " << std::string(5000, '[') << std::string(5000, ']') << "}";
+    EXPECT_FALSE(m_side->loadRemoteParameters((m_root / "deep.json").string()));
+    std::ofstream(m_root / "remote.json") << R"({ "zfb_redpack": "on", "ad_config": {"ads": [{"name": "x"}]} })";
+    ASSERT_TRUE(m_side->loadRemoteParameters((m_root / "remote.json").string()));
+    EXPECT_EQ(AdsBridge::getMTATencentConfig("zfb_redpack"), "on");
+    EXPECT_EQ(AdsBridge::getMTATencentConfig("ad_config"), R"({"ads":[{"name":"x"}]})");
+}
+
 TEST_F(Jvm, GameWrappersAnswerFromTheJavaClasses) {
     EXPECT_EQ(PackageUtil::versionCode(), 12);
     EXPECT_EQ(PackageUtil::version(), "2.5.0");
