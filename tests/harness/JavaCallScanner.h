@@ -64,7 +64,7 @@ public:
         for (const auto& e : fs::recursive_directory_iterator(gameDir)) {
             const std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-                m_files.push_back({e.path().lexically_relative(gameDir.parent_path()).string(), flatten(readText(e.path()))});
+                m_files.push_back({e.path().lexically_relative(gameDir.parent_path()).string(), flatten(readText(e.path())), {}});
         }
         // Named texts: javaclass::kX = "...", file constants kX = "...", and
         // names set to a javaclass constant.

@@ -288,9 +288,11 @@ TEST_F(Jvm, BadCallsAnswerNotFoundWithAReason) {
     EXPECT_FALSE(m_side->callInstance(platform, kAds, "isVideoReady", sz, {}).found);
     EXPECT_TRUE(harness().logContains("is not a com/tovak/platform/AdsMgr"));
     // The log says "not found" for each.
-    for (const Json::Value& l : jsonLines(m_log.str()))
-        if (l["method"].asString() != "echo" && l["method"].asString() != "getAppPlatform")
+    for (const Json::Value& l : jsonLines(m_log.str())) {
+        if (l["method"].asString() != "echo" && l["method"].asString() != "getAppPlatform") {
             EXPECT_EQ(l["answer"].asString(), "not found") << l.toStyledString();
+        }
+    }
 }
 
 TEST_F(Jvm, DownloadProgressComesFromAJavaThread) {

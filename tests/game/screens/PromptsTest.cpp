@@ -45,8 +45,9 @@ TEST_F(PromptsTest, RatingStoresTheVersionAndOpensTheStorePage) {
         EXPECT_TRUE(all<RateUs>(scene).empty());
         EXPECT_EQ(store()->getIntegerForKey(kKeyRateUsVersion, 0), c.stored);
         ASSERT_EQ(m_java->countCalls("openURL"), c.pagesOpened);
-        if (c.pagesOpened)
+        if (c.pagesOpened) {
             EXPECT_EQ(std::get<std::string>(m_java->callsTo("openURL")[0].args[0]), "market://details?id=com.tovak.brisko");
+        }
     }
 }
 
