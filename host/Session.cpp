@@ -241,7 +241,11 @@ bool Session::start(std::string& error) {
             m_overlay->askToLeave(isChinese(), std::move(answer));
         };
     natives.enterBackground = [this] { enterBackground(); };
-    natives.enterForeground = [this] { enterForeground(); };
+    // A video that ends while the player is away leaves the game where it
+    // is: it comes back when the player does.
+    natives.enterForeground = [this] {
+        if (!m_away) enterForeground();
+    };
     natives.copyText = [this](const std::string& text) {
         if (m_copy) m_copy(text);
         else eng::log("desktop: copied '%s'", text.c_str());
@@ -373,7 +377,13 @@ void Session::enterForeground() {
     if (m_app) m_app->applicationWillEnterForeground();
 }
 
+void Session::leaveApp() {
+    m_away = true;
+    enterBackground();
+}
+
 void Session::returnToApp() {
+    m_away = false;
     // The video's screen lies over the game's: coming back shows the video,
     // and the game stays away until it ends.
     if (m_java && m_java->isVideoPlaying()) return;

@@ -53,6 +53,10 @@ public:
     // The app leaves or returns to the screen (focus, minimise, a video).
     void enterBackground();
     void enterForeground();
+    // The player leaves the app (the window's focus or minimise, a script's
+    // background): the game goes to the background, and stays there until
+    // the player comes back, even if a video ends meanwhile.
+    void leaveApp();
     // The player comes back to the app (the window's focus, a script's
     // foreground): to the video when one plays, whose end brings the game
     // back, else to the game.
@@ -79,7 +83,7 @@ public:
     // ScriptTarget
     void touch(TouchPhase phase, int id, const eng::Vec2& designPoint) override;
     void key(const std::string& name) override;
-    void background() override { enterBackground(); }
+    void background() override { leaveApp(); }
     void foreground() override { returnToApp(); }
     void javaAnswer(const std::string& classPath, const std::string& method, const std::string& value) override;
     void remoteParameter(const std::string& name, const std::string& text) override;
@@ -115,6 +119,7 @@ private:
     std::string m_pendingOnline;
     int m_folderLock = -1;   // held for the session: one game per data folder
     bool m_background = false;
+    bool m_away = false;   // the player left the app (and has not come back)
     bool m_started = false;
     bool m_shutDown = false;
 };

@@ -191,7 +191,7 @@ void Window::handle(const SDL_Event& e, Session& session) {
             // The session cancels the touches still down; forget them here too.
             m_mouseDown = false;
             m_fingers.clear();
-            session.enterBackground();
+            session.leaveApp();
             break;
         case SDL_WINDOWEVENT_RESTORED:
             m_minimized = false;

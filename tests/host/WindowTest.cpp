@@ -129,6 +129,21 @@ protected:
         std::strncpy(e.text.text, typed, sizeof e.text.text - 1);
         send(e);
     }
+    void windowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        send(e);
+    }
+    // The main menu's more button, the shop, the row's video button.
+    void startShopVideo() {
+        tap(340, 126);
+        frames(30);
+        tap(538, 236);
+        frames(60);
+        tap(600, 896);
+        frames(5);
+    }
     void tap(float x, float y) {
         m_session->touch(host::TouchPhase::Began, 0, {x, y});
         frames(1);
@@ -195,28 +210,38 @@ TEST_F(WindowRoutingTest, TypingGoesIntoTheBoxBeingEditedAndItsKeysNeverReachThe
 }
 
 TEST_F(WindowRoutingTest, ComingBackDuringAVideoIsComingBackToTheVideo) {
-    // more, the shop, the row's video button
-    tap(340, 126);
-    frames(30);
-    tap(538, 236);
-    frames(60);
-    tap(600, 896);
-    frames(5);
+    startShopVideo();
     ASSERT_TRUE(m_session->javaSide()->isVideoPlaying());
     ASSERT_TRUE(m_session->isInBackground());
     // A script's leaving and coming back, and the window's, alike.
     m_session->background();
     m_session->foreground();
     EXPECT_TRUE(m_session->isInBackground()) << "a script's foreground";
-    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED}) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = event;
-        send(e);
-    }
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED})
+        windowEvent(event);
     EXPECT_TRUE(m_session->isInBackground()) << "the window's focus";
     // The video's end brings the game back.
     frames(4 * 60);
     EXPECT_FALSE(m_session->javaSide()->isVideoPlaying());
+    EXPECT_FALSE(m_session->isInBackground());
+}
+
+TEST_F(WindowRoutingTest, AVideoThatEndsWhileThePlayerIsAwayLeavesTheGameAway) {
+    startShopVideo();
+    ASSERT_TRUE(m_session->javaSide()->isVideoPlaying());
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    frames(4 * 60);
+    ASSERT_FALSE(m_session->javaSide()->isVideoPlaying());
+    EXPECT_TRUE(m_session->isInBackground()) << "the game stays away while its window is minimised";
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(m_session->isInBackground());
+
+    // A script's leaving alike.
+    startShopVideo();
+    ASSERT_TRUE(m_session->javaSide()->isVideoPlaying());
+    m_session->background();
+    frames(4 * 60);
+    EXPECT_TRUE(m_session->isInBackground());
+    m_session->foreground();
     EXPECT_FALSE(m_session->isInBackground());
 }
