@@ -541,6 +541,10 @@ bool Session::type(const std::string& text, std::string& error) {
 
 void Session::typeReturn() { typeKey(TextKey::Return); }
 
+void Session::compose(const std::string& text) {
+    if (eng::EditBox* box = eng::EditBox::getEditingBox()) box->setComposition(text);
+}
+
 bool Session::isTyping() const {
     return eng::EditBox::getEditingBox() && !(m_overlay && m_overlay->isShowing());
 }

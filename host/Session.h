@@ -74,6 +74,9 @@ public:
     // A key of the keyboard on the text box being edited; false when no
     // box is being edited. Typed text goes in through type().
     bool typeKey(TextKey key);
+    // What the keyboard's input method is composing, shown in the box being
+    // edited until it is typed in; empty when it gives up.
+    void compose(const std::string& text);
 
     HostJavaSide* javaSide() const { return m_java.get(); }
     DesktopOverlay* overlay() const { return m_overlay.get(); }

@@ -95,10 +95,18 @@ bool Window::open(std::string& error) {
     m_renderer->setPictureSize(m_screen);
     // The keyboard types text only while a text box is being edited, as a
     // phone's on-screen keyboard shows only then.
+    // An input method's composition comes whole, however long.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_StopTextInput();
-    eng::EditBox::setKeyboardHook([](eng::EditBox*, bool open) {
-        if (open) SDL_StartTextInput();
-        else SDL_StopTextInput();
+    eng::EditBox::setKeyboardHook([this](eng::EditBox* box, bool open) {
+        if (!open) {
+            SDL_StopTextInput();
+            return;
+        }
+        // The input method's candidates open by the box, not over it.
+        SDL_Rect rect = windowRect(box);
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
     });
     m_keyboardHook = true;
     return true;
@@ -144,6 +152,32 @@ bool Window::toDesign(float windowX, float windowY, eng::Vec2& design) const {
     }
     design = eng::Director::getInstance()->convertFramePointToDesign(screen);
     return inside;
+}
+
+eng::Vec2 Window::toWindowPoints(const eng::Vec2& design) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    pixelSize(pw, ph);
+    const eng::Director* director = eng::Director::getInstance();
+    const float scale = director->getContentScale();
+    const eng::Vec2 screen((design.x - director->getVisibleOrigin().x) * scale,
+                           (director->getWinSize().height - (design.y - director->getVisibleOrigin().y)) * scale);
+    const eng::Rect area = eng::fitPicture(m_screen, eng::Size(float(pw), float(ph)));
+    const float toPixelsX = m_screen.width > 0.f ? area.size.width / m_screen.width : 1.f;
+    const float toPixelsY = m_screen.height > 0.f ? area.size.height / m_screen.height : 1.f;
+    const float toPointsX = pw > 0 && ww > 0 ? float(ww) / float(pw) : 1.f;
+    const float toPointsY = ph > 0 && wh > 0 ? float(wh) / float(ph) : 1.f;
+    return {(area.origin.x + screen.x * toPixelsX) * toPointsX, (area.origin.y + screen.y * toPixelsY) * toPointsY};
+}
+
+SDL_Rect Window::windowRect(const eng::Node* node) const {
+    const eng::Size size = node->getContentSize();
+    const eng::Rect world = node->getNodeToWorldTransform().apply(eng::Rect(0.f, 0.f, size.width, size.height));
+    // Design y runs up, the window's down.
+    const eng::Vec2 topLeft = toWindowPoints(eng::Vec2(world.getMinX(), world.getMaxY()));
+    const eng::Vec2 bottomRight = toWindowPoints(eng::Vec2(world.getMaxX(), world.getMinY()));
+    return SDL_Rect{int(topLeft.x), int(topLeft.y), std::max(1, int(bottomRight.x - topLeft.x)),
+                    std::max(1, int(bottomRight.y - topLeft.y))};
 }
 
 void Window::toggleFullscreen() {
@@ -255,6 +289,14 @@ void Window::handle(const SDL_Event& e, Session& session) {
         if (session.isTyping()) session.type(e.text.text, ignored);
         break;
     }
+    // What an input method is composing shows in the box until it is typed in.
+    case SDL_TEXTEDITING:
+        if (session.isTyping()) session.compose(e.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        if (session.isTyping() && e.editExt.text) session.compose(e.editExt.text);
+        SDL_free(e.editExt.text);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const int32_t sym = e.key.keysym.sym;

@@ -7,7 +7,8 @@
 // shapes differ, and the pointer maps through the same fit. Mouse buttons
 // and touch fingers become touches in design points, the keyboard becomes
 // the phone's keys (see DeviceKeys) or, while a text box is being edited,
-// typing into that box, focus loss or minimising sends the app
+// typing into that box (with what an input method composes shown in it),
+// focus loss or minimising sends the app
 // to the background and focus or restoring brings it back, closing the
 // window ends the game.
 #include <cstdint>
@@ -21,8 +22,10 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_Rect;
 
 namespace eng {
+class Node;
 class Renderer;
 class SdlWindowRenderer;
 } // namespace eng
@@ -74,6 +77,11 @@ public:
 private:
     // False when the point lies in a bar beside the picture.
     bool toDesign(float windowX, float windowY, eng::Vec2& design) const;
+    // A design point to window coordinates (points, top left), the other
+    // way round.
+    eng::Vec2 toWindowPoints(const eng::Vec2& design) const;
+    // Where a node's box lies in the window, in window points.
+    SDL_Rect windowRect(const eng::Node* node) const;
     int touchIdForFinger(int64_t finger, bool create);
 
     SDL_Window* m_window = nullptr;

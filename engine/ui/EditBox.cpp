@@ -124,14 +124,15 @@ void EditBox::setInputFlag(InputFlag flag) {
 }
 
 std::string EditBox::getDisplayedText() const {
-    if (m_text.empty()) return m_placeHolder;
-    if (m_inputFlag == InputFlag::PASSWORD) return std::string(countChars(m_text), '*');
-    return m_text;
+    if (showsPlaceholder()) return m_placeHolder;
+    const std::string shown = m_text + m_composition;
+    if (m_inputFlag == InputFlag::PASSWORD) return std::string(countChars(shown), '*');
+    return shown;
 }
 
 void EditBox::refreshLabel() {
     if (!m_label) return;
-    bool placeholder = m_text.empty();
+    const bool placeholder = showsPlaceholder();
     m_label->setSystemFontName(placeholder && !m_placeholderFontName.empty() ? m_placeholderFontName : m_fontName);
     m_label->setSystemFontSize(placeholder ? m_placeholderFontSize : m_fontSize);
     m_label->setString(getDisplayedText());
@@ -140,7 +141,7 @@ void EditBox::refreshLabel() {
 void EditBox::updateRendererDisplay(Node* renderer) const {
     Widget::updateRendererDisplay(renderer);
     if (renderer != m_label) return;
-    const Color4B& c = m_text.empty() ? m_placeholderColor : m_fontColor;
+    const Color4B& c = showsPlaceholder() ? m_placeholderColor : m_fontColor;
     Color3B tint = getDisplayedColor();
     renderer->setColor(Color3B(static_cast<uint8_t>(c.r * tint.r / 255), static_cast<uint8_t>(c.g * tint.g / 255),
                                static_cast<uint8_t>(c.b * tint.b / 255)));
@@ -169,8 +170,15 @@ void EditBox::setText(const std::string& text) {
     refreshLabel();
 }
 
+void EditBox::setComposition(const std::string& composing) {
+    if (composing == m_composition || (!composing.empty() && !isEditing())) return;
+    m_composition = composing;
+    refreshLabel();
+}
+
 void EditBox::insertText(const std::string& typed) {
     if (!m_enabled || typed.empty()) return;
+    m_composition.clear();   // the input method typed in what it composed
     Ref<EditBox> keep(this);   // the delegate may remove the box
     std::string text = typed;
     bool returned = false;
@@ -220,6 +228,7 @@ void EditBox::closeKeyboard() {
     if (!isEditing()) return;
     Ref<EditBox> keep(this);
     s_editing = nullptr;
+    setComposition("");
     if (s_keyboardHook) s_keyboardHook(this, false);
     if (m_delegate) m_delegate->editBoxEditingDidEnd(this);
 }

@@ -73,10 +73,16 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
     void sendReturn();
+    // What an input method is composing, shown after the text until it is
+    // typed in (insertText), given up (empty) or editing ends; not part of
+    // the text, and no delegate hears of it.
+    void setComposition(const std::string& composing);
+    const std::string& getComposition() const { return m_composition; }
 
     void setEnabled(bool enabled) override;
     void onExit() override;
-    // What the box shows: the text (masked for passwords) or the placeholder.
+    // What the box shows: the text and what is being composed (masked for
+    // passwords), or the placeholder when both are empty.
     std::string getDisplayedText() const;
     Label* getTextRenderer() const { return m_label; }
 
@@ -92,6 +98,7 @@ protected:
 
 private:
     bool isSingleLine() const { return m_inputMode != InputMode::ANY; }
+    bool showsPlaceholder() const { return m_text.empty() && m_composition.empty(); }
     void refreshLabel();
     void showBackground();
 
@@ -104,6 +111,7 @@ private:
     Label* m_label = nullptr;             // drawn clipped to the box
     Ref<Label> m_labelHolder;
     std::string m_text;
+    std::string m_composition;
     std::string m_placeHolder;
     std::string m_fontName, m_placeholderFontName;
     float m_fontSize = 20.f, m_placeholderFontSize = 20.f;

@@ -177,7 +177,15 @@ TEST_F(WindowRoutingTest, TypingGoesIntoTheBoxBeingEditedAndItsKeysNeverReachThe
 
     box->openKeyboard();
     text("good ");
+    // An input method shows what it composes in the box, then types it in.
+    SDL_Event composing{};
+    composing.type = SDL_TEXTEDITING;
+    std::strncpy(composing.edit.text, "youxi", sizeof composing.edit.text - 1);
+    send(composing);
+    EXPECT_EQ(box->getDisplayedText(), "good youxi");
+    EXPECT_EQ(box->getText(), "good ");
     text("\xE6\xB8\xB8\xE6\x88\x8F");   // two Chinese characters
+    EXPECT_EQ(box->getDisplayedText(), "good \xE6\xB8\xB8\xE6\x88\x8F");
     EXPECT_EQ(box->getText(), "good \xE6\xB8\xB8\xE6\x88\x8F");
     // BackSpace deletes a character, and on as it repeats; the game hears
     // no back key.

@@ -89,5 +89,36 @@ TEST_F(EditBoxTest, OneBoxEditsAtATimeAndADisabledBoxTakesNothing) {
     EditBox::setKeyboardHook({});
 }
 
+TEST_F(EditBoxTest, WhatAnInputMethodComposesShowsAfterTheTextUntilTypedIn) {
+    h.tap(340, 200);
+    box->insertText("ok");
+    journal.calls.clear();
+    box->setComposition("ni");
+    EXPECT_EQ(box->getDisplayedText(), "okni");
+    EXPECT_EQ(box->getText(), "ok") << "composing is not typing";
+    box->setComposition("你");
+    EXPECT_EQ(box->getDisplayedText(), "ok你");
+    box->insertText("你");
+    EXPECT_EQ(box->getDisplayedText(), "ok你") << "typed in, it shows once";
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"changed ok你"}));
+
+    // Composing into an empty box hides the placeholder; ending the edit
+    // gives the composition up.
+    box->setText("");
+    box->setComposition("h");
+    EXPECT_EQ(box->getDisplayedText(), "h");
+    box->closeKeyboard();
+    EXPECT_EQ(box->getDisplayedText(), "Send Message");
+    box->setComposition("late");
+    EXPECT_EQ(box->getDisplayedText(), "Send Message") << "a box not being edited composes nothing";
+
+    h.tap(340, 200);
+    box->setInputFlag(EditBox::InputFlag::PASSWORD);
+    box->insertText("ab");
+    box->setComposition("密");
+    EXPECT_EQ(box->getDisplayedText(), "***");
+    box->closeKeyboard();
+}
+
 } // namespace
 } // namespace eng::test
