@@ -903,11 +903,43 @@ def tovak_item(cv):
     fill_rgb(cv, (255, 255, 255), lambda c: rrect_path(c, 0, 0, 100, u, 4))
 
 
+def star_path(c, x, y, r):
+    c.new_sub_path()
+    for i in range(10):
+        a = math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.45
+        (c.move_to if i == 0 else c.line_to)(x + rr * math.cos(a), y + rr * math.sin(a))
+    c.close_path()
+
+
+def gamepad(cv, cx, cy, s, back):
+    """A white game pad centred at (cx, cy), s units per unit of its 28-unit-wide
+    drawing, its buttons cut in the colour `back`: the promotion's sign for other
+    games, with no words in it so it reads the same in every language."""
+    def body(c):
+        rrect_path(c, cx - 14 * s, cy - 5.2 * s, 28 * s, 10.4 * s, 5.2 * s)
+        for dx in (-10.5, 10.5):
+            c.new_sub_path()
+            c.arc(cx + dx * s, cy - 3.2 * s, 5.6 * s, 0, 2 * math.pi)
+
+    def buttons(c):
+        rrect_path(c, cx - 13.2 * s, cy - 0.9 * s, 6.4 * s, 1.8 * s, 0.5 * s)
+        rrect_path(c, cx - 10.9 * s, cy - 3.2 * s, 1.8 * s, 6.4 * s, 0.5 * s)
+        for dx, dy in ((8.4, 1.1), (11.6, -1.3)):
+            c.new_sub_path()
+            c.arc(cx + dx * s, cy + dy * s, 1.3 * s, 0, 2 * math.pi)
+    fill_rgb(cv, (255, 255, 255), body)
+    fill_rgb(cv, back, buttons)
+
+
 @item("TovakGame/title.png", 420, 96, {F}, "AdRes")
 def tovak_title(cv):
     u = unit(cv)
-    fill_rgb(cv, (236, 160, 40), lambda c: rrect_path(c, 0, 0, 100, u, u / 2))
-    fill_rgb(cv, (255, 255, 255), lambda c: text_path(c, "MORE GAMES", 50, u / 2, 10, font=FONT))
+    orange = (236, 160, 40)
+    fill_rgb(cv, orange, lambda c: rrect_path(c, 0, 0, 100, u, u / 2))
+    gamepad(cv, 50, u / 2, 1.0, orange)
+    fill_rgb(cv, (255, 255, 255), lambda c: [star_path(c, x, u / 2 + dy, r)
+                                             for x, dy, r in ((22, 0, 3.4), (78, 0, 3.4), (12, 1, 2), (88, 1, 2))])
 
 
 @item("TovakGame/closeBtn.png", 110, 110, {F}, "AdRes")
@@ -927,7 +959,7 @@ def tovak_more(cv):
     u = unit(cv)
     fill_rgb(cv, (120, 120, 120), lambda c: (c.rectangle(24, u - 18, 3, 18), c.rectangle(73, u - 18, 3, 18)))
     fill_rgb(cv, (236, 160, 40), lambda c: rrect_path(c, 4, 2, 92, u - 20, 10))
-    fill_rgb(cv, (255, 255, 255), lambda c: text_path(c, "MORE", 50, (u - 18) / 2 + 2, 20, font=FONT))
+    gamepad(cv, 50, (u - 18) / 2 + 1, 2.4, (236, 160, 40))
 
 
 @item("TovakGame/splashscreen.png", 680, 1136, {F}, "AdRes")
