@@ -93,9 +93,13 @@ void PhysicsBody::removeFromWorld() {
 }
 
 Vec2 PhysicsBody::getPosition() const {
-    if (!m_b2Body) return m_syncedPosition;
-    const b2Vec2& p = m_b2Body->GetPosition();
-    return {p.x * PhysicsWorld::kPointsPerMeter, p.y * PhysicsWorld::kPointsPerMeter};
+    Vec2 at = m_syncedPosition;
+    if (m_b2Body) {
+        const b2Vec2& p = m_b2Body->GetPosition();
+        at = {p.x * PhysicsWorld::kPointsPerMeter, p.y * PhysicsWorld::kPointsPerMeter};
+    }
+    if (m_shift.x != 0.f || m_shift.y != 0.f) at -= m_shift;   // back from the scrolling root's frame
+    return at;
 }
 
 float PhysicsBody::getRotation() const {

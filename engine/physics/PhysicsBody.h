@@ -87,8 +87,10 @@ private:
     int m_contactTest = 0;
     int m_group = 0;
     int m_tag = 0;
-    Vec2 m_syncedPosition;              // what the last step started from
+    Vec2 m_syncedPosition;              // what the last step started from, in Box2D's world (points)
     float m_syncedAngle = 0.f;          // radians, counter-clockwise
+    Vec2 m_shift;                       // Box2D's world minus the world (PhysicsWorld::setShift)
+    float m_syncedA = 1.f, m_syncedB = 0.f;   // the world transform's turn that gave m_syncedAngle
 };
 
 } // namespace eng

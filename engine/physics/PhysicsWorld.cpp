@@ -171,10 +171,13 @@ void PhysicsWorld::attachBody(PhysicsBody* body) {
     body->m_world = this;
     for (auto& shape : body->m_shapes) shape->attach(b, kPtm);
     m_bodies.emplace_back(body);
-    if (Node* node = body->m_node) {
-        AffineTransform t = node->getNodeToWorldTransform();
-        body->m_syncedPosition = t.apply(node->getAnchorPointInPoints());
+    Vec2 position;
+    AffineTransform t;
+    if (placeOf(*body, position, t, body->m_shift)) {
+        body->m_syncedPosition = position;
         body->m_syncedAngle = std::atan2(t.b, t.a);
+        body->m_syncedA = t.a;
+        body->m_syncedB = t.b;
         b->SetTransform(b2Vec2(body->m_syncedPosition.x / kPtm, body->m_syncedPosition.y / kPtm),
                         body->m_syncedAngle);
     }
@@ -213,6 +216,7 @@ void PhysicsWorld::flushDeferred() {
 void PhysicsWorld::detachScene() {
     removeAllBodies();
     flushDeferred();
+    m_shifts.clear();
     m_scene = nullptr;
 }
 
@@ -224,18 +228,65 @@ void PhysicsWorld::adoptWaitingBodies() {
         if (b->m_waiting && !b->m_world) attachBody(b);
 }
 
+void PhysicsWorld::setShift(const Node* root, const Vec2& shift) {
+    if (!root) return;
+    auto it = std::find_if(m_shifts.begin(), m_shifts.end(), [root](const Shift& s) { return s.root == root; });
+    if (shift.x == 0.f && shift.y == 0.f) {
+        if (it != m_shifts.end()) m_shifts.erase(it);
+    } else if (it != m_shifts.end()) {
+        it->shift = shift;
+    } else {
+        m_shifts.push_back({root, shift});
+    }
+}
+
+Vec2 PhysicsWorld::getShift(const Node* root) const {
+    for (const Shift& s : m_shifts)
+        if (s.root == root) return s.shift;
+    return Vec2::zero();
+}
+
+bool PhysicsWorld::placeOf(const PhysicsBody& body, Vec2& position, AffineTransform& t, Vec2& shift) const {
+    const Node* node = body.m_node;
+    if (!node || !m_scene || !node->isRunning()) return false;
+    // The node's world transform, multiplied up in the same order as
+    // Node::getNodeToWorldTransform, so that the body lands on the same
+    // point to the last bit.
+    t = node->getNodeToParentTransform();
+    const Shift* found = nullptr;
+    const Node* root = node;
+    for (;;) {
+        if (!found)
+            for (const Shift& s : m_shifts)
+                if (s.root == root) found = &s;
+        const Node* parent = root->getParent();
+        if (!parent) break;
+        t = parent->getNodeToParentTransform().concat(t);
+        root = parent;
+    }
+    if (root != m_scene) return false;
+    position = t.apply(node->getAnchorPointInPoints());
+    shift = found ? found->shift : Vec2::zero();
+    if (found) position += shift;
+    return true;
+}
+
 void PhysicsWorld::syncFromNodes() {
     // Only a body whose node moved since the body was last placed is moved:
     // placing a body tells the broad phase to look for new pairs.
+    Vec2 position;
+    AffineTransform t;
     for (const Ref<PhysicsBody>& body : m_bodies) {
-        Node* node = body->m_node;
-        if (!isInScene(node)) {
+        if (!placeOf(*body, position, t, body->m_shift)) {
             m_leaving.push_back(body);   // it waits for its node to run in a physics scene again
             continue;
         }
-        AffineTransform t = node->getNodeToWorldTransform();
-        body->m_syncedPosition = t.apply(node->getAnchorPointInPoints());
-        body->m_syncedAngle = std::atan2(t.b, t.a);
+        body->m_syncedPosition = position;
+        if (t.a != body->m_syncedA || t.b != body->m_syncedB) {
+            body->m_syncedAngle = std::atan2(t.b, t.a);
+            body->m_syncedA = t.a;
+            body->m_syncedB = t.b;
+        }
         const b2Vec2 target(body->m_syncedPosition.x / kPtm, body->m_syncedPosition.y / kPtm);
         b2Body* b = body->m_b2Body;
         if (b->GetPosition() == target && b->GetAngle() == body->m_syncedAngle) continue;
@@ -257,11 +308,15 @@ void PhysicsWorld::carryNodes() {
         // Move the node by what the response moved the body, in its parent's space.
         AffineTransform toParent = node->getParent() ? node->getParent()->getWorldToNodeTransform()
                                                      : AffineTransform::identity();
-        Vec2 delta = toParent.apply(now) - toParent.apply(body->m_syncedPosition);
+        const bool shifted = body->m_shift.x != 0.f || body->m_shift.y != 0.f;
+        const Vec2 nowInWorld = shifted ? now - body->m_shift : now;
+        const Vec2 thenInWorld = shifted ? body->m_syncedPosition - body->m_shift : body->m_syncedPosition;
+        Vec2 delta = toParent.apply(nowInWorld) - toParent.apply(thenInWorld);
         node->setPosition(node->getPosition() + delta);
         if (std::fabs(dAngle) >= 1e-6f) node->setRotation(node->getRotation() - radToDeg(dAngle));
         body->m_syncedPosition = now;
         body->m_syncedAngle = angle;
+        body->m_syncedA = std::nanf("");   // the angle no longer follows the node's transform
     }
 }
 

@@ -2,8 +2,9 @@
 // The physics world of one scene (Scene::createWithPhysics), on Box2D.
 //
 // Every fixed step: bodies whose nodes now run in the scene join, bodies
-// whose nodes left (or died) leave, every body takes its node's world
-// transform, the world steps, contact listeners hear the contacts that
+// whose nodes left (or died) leave, every body whose node moved takes its
+// node's world transform (plus the shift of its scrolling root, below),
+// the world steps, contact listeners hear the contacts that
 // began, and dynamic bodies that a collision response moved carry their
 // nodes along. Bodies may be removed from inside a contact call-back; that
 // takes effect when the step ends.
@@ -60,6 +61,18 @@ public:
     // True inside a step, that is inside contact call-backs.
     bool isLocked() const { return m_locked; }
 
+    // Scenery that scrolls by: the bodies under `root` are placed at their
+    // world position plus `shift` (points, world axes); every other body at
+    // its world position. A game that moves its scenery by d each frame
+    // adds -d to its root's shift, so that the scenery's bodies stand still
+    // in Box2D's world and its broad phase need not re-sort them every step.
+    // What meets what, and when, stays as without a shift, as long as every
+    // body that may meet the scenery (its hero too) sits under the same root.
+    // A zero shift forgets the root; so does the root's leaving the scene
+    // (its onExit must call setShift(root, zero)).
+    void setShift(const Node* root, const Vec2& shift);
+    Vec2 getShift(const Node* root) const;
+
     // Called by the scene when it goes away.
     void detachScene();
 
@@ -76,6 +89,9 @@ private:
     // out on request is not adopted again until it is attached anew.
     void detachBody(PhysicsBody* body, bool onRequest);
     void destroyB2Body(PhysicsBody* body);
+    // Where the body goes in Box2D's world (false when its node is not in
+    // this scene): one walk up its node's parents gives both.
+    bool placeOf(const PhysicsBody& body, Vec2& position, AffineTransform& toWorld, Vec2& shift) const;
     void syncFromNodes();
     void carryNodes();
     void flushDeferred();
@@ -88,6 +104,11 @@ private:
     std::vector<Ref<PhysicsBody>> m_deferredDetach;
     std::vector<Ref<PhysicsBody>> m_leaving;   // scratch of syncFromNodes, kept to spare an allocation a step
     std::unordered_map<const b2Contact*, bool> m_responses;   // touching pairs: physical response or not
+    struct Shift {
+        const Node* root;
+        Vec2 shift;
+    };
+    std::vector<Shift> m_shifts;   // a few scrolling roots at most
     float m_fixedStep = kDefaultStep;
     double m_accumulator = 0.0;
     bool m_locked = false;

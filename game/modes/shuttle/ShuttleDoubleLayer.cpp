@@ -10,10 +10,12 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/GameKeys.h"
 #include "game/core/GameModeConfig.h"
@@ -35,6 +37,12 @@ constexpr float kPiece = ShuttleMap::kPieceLength;
 constexpr float kGapFarSide = 29.55f;
 
 SingletonState* state() { return SingletonState::getInstance(); }
+
+eng::PhysicsWorld* physicsWorld(const eng::Node* node) {
+    while (node->getParent()) node = node->getParent();
+    auto* scene = dynamic_cast<const eng::Scene*>(node);
+    return scene ? scene->getPhysicsWorld() : nullptr;
+}
 
 template <class T>
 void eraseRef(std::vector<eng::Ref<T>>& list, const T* item) {
@@ -395,6 +403,28 @@ void ShuttleDoubleLayer::update(float dt) {
     const float dx = static_cast<float>(m_width) / 5.f * dt;
     for (auto& piece : m_mapNodes) piece->setPositionX(piece->getPositionX() - dx);
     for (auto& strip : m_groundArrowNodes) strip->setPositionX(strip->getPositionX() - dx);
+    scrollPhysics(dx);
+}
+
+void ShuttleDoubleLayer::scrollPhysics(float dx) {
+    // The physics world sees this half's course (and its hero) shifted back
+    // by what the course scrolled, so that the course's bodies stand still
+    // there and only the hero moves: otherwise every body of the course
+    // would be re-sorted by the broad phase every other step. The shift
+    // starts over after a piece length to keep the numbers small.
+    eng::PhysicsWorld* world = physicsWorld(this);
+    if (!world) return;
+    m_physicsScroll += dx;
+    if (m_physicsScroll >= kPiece) m_physicsScroll -= kPiece;
+    // The course scrolls along the screen's x axis, leftwards on player 1's
+    // half and rightwards on player 2's turned half.
+    const bool turned = getNodeToWorldTransform().a < 0.f;
+    world->setShift(this, eng::Vec2(turned ? -m_physicsScroll : m_physicsScroll, 0.f));
+}
+
+void ShuttleDoubleLayer::onExit() {
+    if (eng::PhysicsWorld* world = physicsWorld(this)) world->setShift(this, eng::Vec2::zero());
+    BaseLayer::onExit();
 }
 
 void ShuttleDoubleLayer::updateGame(float dt) {

@@ -36,6 +36,7 @@ public:
     static ShuttleDoubleLayer* create(bool versus, int player);
     ~ShuttleDoubleLayer() override;
     virtual bool init(bool versus, int player);
+    void onExit() override;
 
     void initData();
     void gameLogic();
@@ -106,6 +107,9 @@ public:
 
 private:
     bool isSecondPlayer() const { return m_postMode == 2; }
+    // Tells the physics world how far the course has scrolled (see update).
+    void scrollPhysics(float dx);
+    float m_physicsScroll = 0.f;
     void startRunway(int floorIndex, int runs);
     eng::Node* addPiece(int mapNumber, int floor, float x);
 };

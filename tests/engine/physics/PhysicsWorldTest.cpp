@@ -147,6 +147,38 @@ TEST_F(PhysicsWorldTest, ABodyFollowsItsNodeUnderARotatedMovingParent) {
     EXPECT_TRUE(contacts[0].first == target || contacts[0].second == target);
 }
 
+// A wall scrolls towards a standing hero. Shifting their root by the scroll
+// keeps the wall still in Box2D's world and moves the hero instead: they
+// meet on the same frame, and bodies still answer world positions.
+TEST_F(PhysicsWorldTest, AScrollingRootsShiftChangesNothingThatMeets) {
+    int met[2] = {0, 0};
+    for (bool shifted : {false, true}) {
+        contacts.clear();
+        Node* root = Node::create();
+        scene->addChild(root);
+        boxAt(root, {100, 200}, {20, 20});
+        Node* piece = Node::create();
+        root->addChild(piece);
+        Node* wall = boxAt(piece, {300, 205}, {10, 40});
+        float scroll = 0.f;
+        for (int f = 1; f <= 120 && contacts.empty(); ++f) {
+            piece->setPositionX(piece->getPositionX() - 2.5f);
+            scroll += 2.5f;
+            if (shifted) world->setShift(root, {scroll, 0.f});
+            h.frame();
+            if (!contacts.empty()) met[shifted] = f;
+            EXPECT_TRUE(wall->getPhysicsBody()->getPosition().fuzzyEquals(piece->convertToWorldSpace(wall->getPosition()), 1e-3f));
+        }
+        EXPECT_EQ(world->getShift(root), shifted ? Vec2(scroll, 0.f) : Vec2::zero());
+        world->setShift(root, Vec2::zero());
+        EXPECT_EQ(world->getShift(root), Vec2::zero());
+        root->removeFromParent();
+        h.frame();
+    }
+    EXPECT_GT(met[0], 0);
+    EXPECT_EQ(met[1], met[0]);
+}
+
 TEST_F(PhysicsWorldTest, BodySizesAreInPointsWhateverTheNodeScale) {
     Node* big = boxAt(scene, {100, 100}, {10, 10});
     big->setScale(4.f);   // drawn 40 wide, but the body stays 10 wide

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "engine/base/Random.h"
 #include "engine/platform/Device.h"
 #include "game/core/GameModeConfig.h"
 #include "game/core/GameSettings.h"
@@ -67,4 +68,56 @@ TEST_F(ShuttleRealAssetsTest, EveryCourseRunsOnTheGameAssets) {
         EXPECT_TRUE(map->m_obstructs.empty());
     }
     for (const std::string& line : m_harness->logLines()) EXPECT_NE(line.rfind("ERROR", 0), 0u) << line;
+}
+
+// Seeded runs on the game's maps with a tap rhythm of their own for each
+// player: the frame of every crash, the coins and the score are what these
+// courses have always given. The physics world sees each course in its own
+// scrolling frame (the course stands still there and the hero moves); a
+// hero or course body left out of that frame crashes on other frames or not
+// at all.
+TEST_F(ShuttleRealAssetsTest, SeededRunsCrashOnTheirFrames) {
+    struct Case {
+        int difficulty;
+        int tipsCount;   // up to 4 the courses start with long runways
+        int crash1, crash2;
+        int coins;
+        float score;
+    };
+    const Case cases[] = {
+        {2, 0, 696, 0, 0, 11.583328f},
+        {2, 9, 246, 0, 0, 4.0833311f},
+        {6, 0, 696, 925, 0, 15.399937f},
+        {6, 9, 246, 229, 0, 4.0833311f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << ", tips " << c.tipsCount);
+        eng::Random::shared().seed(20260101u);
+        store()->setIntegerForKey(ShuttleDoubleLayer::kTipsCountKey, c.tipsCount);
+        state()->m_gameCoins = 0;
+        state()->m_curMode = ShuttleModeScene::kModeId;
+        state()->m_curDifficulty = c.difficulty;
+        eng::Scene* scene = GameModeConfig::getCurModeScene();
+        ASSERT_NE(scene, nullptr);
+        m_harness->runScene(scene);
+        auto* game = dynamic_cast<ShuttleModeScene*>(scene->getChildren().back().get());
+        ASSERT_NE(game, nullptr);
+        ShuttleDoubleLayer* layers[2] = {game->m_firstLayer, c.difficulty == 6 ? game->m_secondLayer : nullptr};
+        int crashes[2] = {0, 0};
+        for (int f = 1; f <= 60 * 60 && !game->m_isGameOver && !game->m_isDeathPending; ++f) {
+            if (f % 23 == 0) m_harness->touchDown(1, 340.f, 300.f);
+            if (f % 23 == 1) m_harness->touchUp(1, 340.f, 300.f);
+            if (layers[1] && f % 29 == 0) m_harness->touchDown(2, 340.f, 836.f);
+            if (layers[1] && f % 29 == 1) m_harness->touchUp(2, 340.f, 836.f);
+            m_harness->frame();
+            for (int p = 0; p < 2; ++p)
+                if (layers[p] && crashes[p] == 0 && (layers[p]->m_isCrashed || (p == 0 && !layers[1] && game->m_isDeathPending)))
+                    crashes[p] = f;
+        }
+        EXPECT_EQ(crashes[0], c.crash1);
+        EXPECT_EQ(crashes[1], c.crash2);
+        EXPECT_EQ(state()->m_gameCoins, c.coins);
+        EXPECT_FLOAT_EQ(game->m_time, c.score);
+        m_harness->runScene(eng::Scene::create());
+    }
 }
