@@ -44,11 +44,6 @@ eng::PhysicsWorld* physicsWorld(const eng::Node* node) {
     return scene ? scene->getPhysicsWorld() : nullptr;
 }
 
-template <class T>
-void eraseRef(std::vector<eng::Ref<T>>& list, const T* item) {
-    std::erase_if(list, [item](const eng::Ref<T>& r) { return r.get() == item; });
-}
-
 void setMasks(eng::PhysicsBody* body, int mask) {
     if (!body) return;
     body->setCategoryBitmask(mask);
@@ -639,16 +634,16 @@ void ShuttleDoubleLayer::addCoins(float) {
 void ShuttleDoubleLayer::checkConis() {
     if (!m_hero) return;
     const eng::Rect heroBox = shuttleart::worldBox(m_hero);
-    const std::vector<eng::Ref<eng::Sprite>> coins = m_coins;
-    for (int i = static_cast<int>(coins.size()) - 1; i >= 0; --i) {
-        eng::Sprite* coin = coins[static_cast<size_t>(i)].get();
+    // Last to first over the live list: dropping entry i moves none below it.
+    for (size_t i = m_coins.size(); i-- > 0;) {
+        const eng::Ref<eng::Sprite> coin = m_coins[i];   // held until it is off the course
         // Judged on this course, so that the turned player's coins leave too.
         if (coin->getPositionX() < -coin->getContentSize().width) {
-            eraseRef(m_coins, coin);
+            m_coins.erase(m_coins.begin() + static_cast<std::ptrdiff_t>(i));
             coin->removeFromParentAndCleanup(true);
-        } else if (shuttleart::worldBox(coin).intersectsRect(heroBox)) {
-            shuttleart::collectCoin(coin);
-            eraseRef(m_coins, coin);
+        } else if (shuttleart::worldBox(coin.get()).intersectsRect(heroBox)) {
+            shuttleart::collectCoin(coin.get());
+            m_coins.erase(m_coins.begin() + static_cast<std::ptrdiff_t>(i));
             coin->removeFromParentAndCleanup(true);
         }
     }

@@ -203,16 +203,17 @@ void ShuttleSonLayer::update(float) { checkConis(); }
 void ShuttleSonLayer::checkConis() {
     if (!m_hero) return;
     const eng::Rect heroBox = shuttleart::worldBox(m_hero);
-    const std::vector<eng::Ref<eng::Sprite>> coins = m_coins;
-    for (const eng::Ref<eng::Sprite>& coin : coins) {
+    // The live list, first to last: a dropped entry's successor moves into its place.
+    for (size_t i = 0; i < m_coins.size(); ++i) {
+        const eng::Ref<eng::Sprite> coin = m_coins[i];   // held until it is off the lane
         const float x = coin->getParent() ? coin->getParent()->convertToWorldSpace(coin->getPosition()).x
                                           : coin->getPositionX();
         if (x < -coin->getContentSize().width) {
-            std::erase_if(m_coins, [&](const eng::Ref<eng::Sprite>& c) { return c.get() == coin.get(); });
+            m_coins.erase(m_coins.begin() + static_cast<std::ptrdiff_t>(i--));
             coin->removeFromParentAndCleanup(true);
         } else if (shuttleart::worldBox(coin.get()).intersectsRect(heroBox)) {
             shuttleart::collectCoin(coin.get());
-            std::erase_if(m_coins, [&](const eng::Ref<eng::Sprite>& c) { return c.get() == coin.get(); });
+            m_coins.erase(m_coins.begin() + static_cast<std::ptrdiff_t>(i--));
             coin->removeFromParentAndCleanup(true);
         }
     }
