@@ -66,10 +66,12 @@ public:
     // its world position. A game that moves its scenery by d each frame
     // adds -d to its root's shift, so that the scenery's bodies stand still
     // in Box2D's world and its broad phase need not re-sort them every step.
-    // What meets what, and when, stays as without a shift, as long as every
-    // body that may meet the scenery (its hero too) sits under the same root.
-    // A zero shift forgets the root; so does the root's leaving the scene
-    // (its onExit must call setShift(root, zero)).
+    // What meets what, and on which step, stays as without a shift (but for
+    // the last bit of rounding), as long as every body that may meet the
+    // scenery (its hero too) sits under the same root. Contacts that begin
+    // in one step may be reported in another order: Box2D reports the
+    // newest pair first. A zero shift forgets the root, and the root's onExit
+    // must do so (setShift(root, zero)): a root that died is not noticed.
     void setShift(const Node* root, const Vec2& shift);
     Vec2 getShift(const Node* root) const;
 
