@@ -154,20 +154,22 @@ bool Window::toDesign(float windowX, float windowY, eng::Vec2& design) const {
     return inside;
 }
 
+eng::Vec2 Window::fromScreenPixels(const eng::Vec2& p, const eng::Size& screen, const eng::Size& window) {
+    const eng::Rect area = eng::fitPicture(screen, window);
+    const float sx = screen.width > 0.f ? area.size.width / screen.width : 1.f;
+    const float sy = screen.height > 0.f ? area.size.height / screen.height : 1.f;
+    return {area.origin.x + p.x * sx, area.origin.y + p.y * sy};
+}
+
 eng::Vec2 Window::toWindowPoints(const eng::Vec2& design) const {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(m_window, &ww, &wh);
     pixelSize(pw, ph);
-    const eng::Director* director = eng::Director::getInstance();
-    const float scale = director->getContentScale();
-    const eng::Vec2 screen((design.x - director->getVisibleOrigin().x) * scale,
-                           (director->getWinSize().height - (design.y - director->getVisibleOrigin().y)) * scale);
-    const eng::Rect area = eng::fitPicture(m_screen, eng::Size(float(pw), float(ph)));
-    const float toPixelsX = m_screen.width > 0.f ? area.size.width / m_screen.width : 1.f;
-    const float toPixelsY = m_screen.height > 0.f ? area.size.height / m_screen.height : 1.f;
+    const eng::Vec2 screen = eng::Director::getInstance()->convertDesignToFramePoint(design);
+    const eng::Vec2 pixel = fromScreenPixels(screen, m_screen, eng::Size(float(pw), float(ph)));
     const float toPointsX = pw > 0 && ww > 0 ? float(ww) / float(pw) : 1.f;
     const float toPointsY = ph > 0 && wh > 0 ? float(wh) / float(ph) : 1.f;
-    return {(area.origin.x + screen.x * toPixelsX) * toPointsX, (area.origin.y + screen.y * toPixelsY) * toPointsY};
+    return {pixel.x * toPointsX, pixel.y * toPointsY};
 }
 
 SDL_Rect Window::windowRect(const eng::Node* node) const {

@@ -52,6 +52,8 @@ public:
     // when the pixel lies in a bar beside the picture.
     static bool toScreenPixels(const eng::Vec2& windowPixel, const eng::Size& screen, const eng::Size& window,
                                eng::Vec2& screenPixel);
+    // And back: a pixel of the phone's screen to the window pixel it shows at.
+    static eng::Vec2 fromScreenPixels(const eng::Vec2& screenPixel, const eng::Size& screen, const eng::Size& window);
 
     Window();
     ~Window();

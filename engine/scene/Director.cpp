@@ -177,6 +177,10 @@ Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
     return {pixel.x / m_scale + getVisibleOrigin().x, m_winSize.height - pixel.y / m_scale + getVisibleOrigin().y};
 }
 
+Vec2 Director::convertDesignToFramePoint(const Vec2& design) const {
+    return {(design.x - getVisibleOrigin().x) * m_scale, (m_winSize.height - (design.y - getVisibleOrigin().y)) * m_scale};
+}
+
 void Director::setRenderer(Renderer* renderer) {
     m_renderer = renderer;
     if (m_renderer) m_renderer->setViewport(getVisibleOrigin(), getVisibleSize(), m_frameSize);

@@ -60,6 +60,8 @@ public:
     float getContentScale() const { return m_scale; }   // window pixels per design point
     // Window pixel (origin top left, y down) to design point (origin bottom left, y up).
     Vec2 convertFramePointToDesign(const Vec2& pixel) const;
+    // And back: design point to window pixel.
+    Vec2 convertDesignToFramePoint(const Vec2& design) const;
 
     Scheduler* getScheduler() const { return m_scheduler; }
     ActionManager* getActionManager() const { return m_actionManager; }

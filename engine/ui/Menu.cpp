@@ -28,10 +28,10 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     auto* listener = EventListenerTouchOneByOne::create();
     if (!listener) return false;
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { touchCancelled(t); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     m_listener = listener;
     return true;
@@ -77,7 +77,7 @@ MenuItem* Menu::getItemForTouch(Touch* touch) const {
     return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch) {
+bool Menu::touchBegan(Touch* touch) {
     if (m_tracking || !m_enabled || !isVisibleInTree(this)) return false;
     MenuItem* item = getItemForTouch(touch);
     if (!item) return false;
@@ -87,7 +87,7 @@ bool Menu::onTouchBegan(Touch* touch) {
     return true;
 }
 
-void Menu::onTouchMoved(Touch* touch) {
+void Menu::touchMoved(Touch* touch) {
     if (!m_tracking) return;
     MenuItem* item = getItemForTouch(touch);
     if (item == m_selectedItem.get()) return;
@@ -96,7 +96,7 @@ void Menu::onTouchMoved(Touch* touch) {
     if (item) item->selected();
 }
 
-void Menu::onTouchEnded(Touch* touch) {
+void Menu::touchEnded(Touch* touch) {
     if (!m_tracking) return;
     m_tracking = false;
     Ref<MenuItem> item = std::move(m_selectedItem);
@@ -107,7 +107,7 @@ void Menu::onTouchEnded(Touch* touch) {
     if (item->isEnabled() && item->isVisible() && item->getParent() == this) item->activate();
 }
 
-void Menu::onTouchCancelled(Touch* touch) { dropSelection(); }
+void Menu::touchCancelled(Touch* touch) { dropSelection(); }
 
 void Menu::dropSelection() {
     m_tracking = false;

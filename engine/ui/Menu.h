@@ -49,10 +49,10 @@ public:
     void onExit() override;
 
 private:
-    bool onTouchBegan(Touch* touch);
-    void onTouchMoved(Touch* touch);
-    void onTouchEnded(Touch* touch);
-    void onTouchCancelled(Touch* touch);
+    bool touchBegan(Touch* touch);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch);
+    void touchCancelled(Touch* touch);
     void dropSelection();
 
     bool m_enabled = true;

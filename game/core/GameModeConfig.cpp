@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kFirstMode = 100001;
-constexpr int kLastMode = 100014;
 constexpr int kPianoMode = 100010;
 
 struct ModeRow {

@@ -19,10 +19,12 @@ public:
 
     // Null when the app's picture cannot be shown.
     static AdUI* create(const AdMgr::AppInfo& app);
+    using eng::Layer::init;
     virtual bool init(const AdMgr::AppInfo& app);
 
     void yesClick(eng::Object* sender);
     void noClick(eng::Object* sender);
+    using eng::Layer::onKeyReleased;
     void onKeyReleased();
 
     const AdMgr::AppInfo& getAppInfo() const { return m_appInfo; }

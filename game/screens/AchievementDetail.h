@@ -18,6 +18,7 @@ public:
 
     // Every caller passes false: the board's title shows above the page.
     static AchievementDetail* create(const AchievementMgr::AchmtInfo& info, bool withTitle);
+    using eng::Layer::init;
     virtual bool init(const AchievementMgr::AchmtInfo& info, bool withTitle);
     void share(eng::Object* sender);
 

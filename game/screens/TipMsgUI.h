@@ -8,6 +8,7 @@
 class TipMsgUI : public BaseLayer {
 public:
     static TipMsgUI* create(const std::string& text);
+    using BaseLayer::init;
     bool init(const std::string& text);
     void initData(const std::string& text);
 

@@ -39,6 +39,9 @@ TEST(WindowTest, PointerToDesignPoints) {
     eng::Vec2 design = harness.director()->convertFramePointToDesign(px);
     EXPECT_NEAR(design.x, 680.f * 400.f / 800.f, 0.5f) << "the width follows the window's shape";
     EXPECT_NEAR(design.y, 1136.f, 0.5f) << "the top of the window is the top of the design";
+    const eng::Vec2 back = harness.director()->convertDesignToFramePoint(design);
+    EXPECT_NEAR(back.x, px.x, 0.01f);
+    EXPECT_NEAR(back.y, px.y, 0.01f);
     EXPECT_EQ(Window::toFramePixels(10, 20, 0, 0, 0, 0), eng::Vec2(10, 20));
 }
 
@@ -70,6 +73,11 @@ TEST(WindowTest, AResizedWindowShowsTheSameScreenFittedAndCentred) {
         ASSERT_TRUE(Window::toScreenPixels(eng::Vec2(area.getMaxX(), area.getMaxY()), screen, c.window, p));
         EXPECT_NEAR(p.x, 680, 0.01);
         EXPECT_NEAR(p.y, 1136, 0.01);
+        // And back: where a box on the screen shows in the window (the
+        // input method's candidates open there).
+        const eng::Vec2 shown = Window::fromScreenPixels(eng::Vec2(170, 284), screen, c.window);
+        EXPECT_NEAR(shown.x, area.origin.x + area.size.width / 4, 0.01);
+        EXPECT_NEAR(shown.y, area.origin.y + area.size.height / 4, 0.01);
         if (area.origin.x > 0) {
             EXPECT_FALSE(Window::toScreenPixels(eng::Vec2(area.origin.x - 2, 10), screen, c.window, p));
         }

@@ -8,6 +8,7 @@
 class CricleBy : public eng::Node {
 public:
     static CricleBy* create(float duration, const eng::Vec2& centre, float radius);
+    using eng::Node::init;
     bool init(float duration, const eng::Vec2& centre, float radius);
     void update(float dt) override {}
 

@@ -41,6 +41,7 @@ public:
 
     PianoTiles();
     ~PianoTiles() override;
+    using BaseGameLayer::init;
     bool init(ModeDef def);
 
     eng::Vec2 getTilePosition(int row, int col) const;

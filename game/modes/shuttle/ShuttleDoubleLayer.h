@@ -35,6 +35,7 @@ public:
 
     static ShuttleDoubleLayer* create(bool versus, int player);
     ~ShuttleDoubleLayer() override;
+    using BaseLayer::init;
     virtual bool init(bool versus, int player);
     void onExit() override;
 

@@ -24,7 +24,6 @@ constexpr const char* kGroundFile = "ShuttleGround.json";
 constexpr const char* kWhite = "white_node.png";
 constexpr const char* kArrow = "arrow.png";
 constexpr float kUnitF = 0.591f;
-constexpr double kGapHalfUnits = 60.0;
 constexpr double kPieceUnits = 1620.0;
 
 // One entry of a map file. Values of the wrong type read as 0 or false,

@@ -22,6 +22,7 @@ public:
 
     static ShuttleSonLayer* create(int lane, int laneCount, const eng::Color3B& color);
     ~ShuttleSonLayer() override;
+    using BaseLayer::init;
     virtual bool init(int lane, int laneCount, const eng::Color3B& color);
 
     void createHero();

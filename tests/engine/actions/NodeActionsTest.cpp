@@ -43,7 +43,9 @@ TEST_F(NodeActionsTest, ActionOnANodeOutsideTheSceneStartsWhenItEnters) {
     h.runningScene()->addChild(n);
     for (frame = 1; frame <= 60; ++frame) {
         h.frame();
-        if (frame == 18) EXPECT_EQ(n->getPosition(), (Vec2{130.f, 0.f}));
+        if (frame == 18) {
+            EXPECT_EQ(n->getPosition(), (Vec2{130.f, 0.f}));
+        }
     }
     EXPECT_EQ(firedOnFrame, 48);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);

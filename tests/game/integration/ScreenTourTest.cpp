@@ -602,12 +602,13 @@ TEST_F(TourFindings, ChooserHidesTheWrappedRowsAndKeepsTheHintOffTheName) {
             ASSERT_NE(item, nullptr);
             const eng::Rect frame = item->getNodeToWorldTransform().apply(
                 eng::Rect(0.f, 0.f, item->getContentSize().width, item->getContentSize().height));
-            for (const eng::Ref<eng::Node>& row : heroes->rows())
-                if (row->isVisible())
-                    for (const eng::Ref<eng::Node>& child : row->getChildren())
-                        EXPECT_FALSE(child->isVisible() && frame.intersectsRect(child->getNodeToWorldTransform().apply(
-                                         eng::Rect(0.f, 0.f, child->getContentSize().width, child->getContentSize().height))))
-                            << "a row shows inside frame " << tag;
+            for (const eng::Ref<eng::Node>& row : heroes->rows()) {
+                if (!row->isVisible()) continue;
+                for (const eng::Ref<eng::Node>& child : row->getChildren())
+                    EXPECT_FALSE(child->isVisible() && frame.intersectsRect(child->getNodeToWorldTransform().apply(
+                                     eng::Rect(0.f, 0.f, child->getContentSize().width, child->getContentSize().height))))
+                        << "a row shows inside frame " << tag;
+            }
         }
         // The hint and the chosen hero's name.
         eng::Node* hint = heroes->getChildByTag(HeroLayer::kTagHintText);
@@ -648,12 +649,13 @@ TEST_F(TourFindings, ResultScreenMarksStayOnTheScreen) {
         int seen = 0;
         for (const eng::Ref<eng::Node>& child : result->eng::Node::getChildren()) {
             const bool mark = dynamic_cast<eng::Label*>(child.get()) || dynamic_cast<eng::Sprite*>(child.get());
-            if (!mark || !child->isVisible() && !dynamic_cast<eng::Label*>(child.get())) continue;
+            if (!mark || (!child->isVisible() && !dynamic_cast<eng::Label*>(child.get()))) continue;
             const eng::Rect box = child->getNodeToWorldTransform().apply(
                 eng::Rect(0.f, 0.f, child->getContentSize().width, child->getContentSize().height));
-            if (box.size.width >= 680.f) continue;   // backgrounds and bands
+            if (box.size.width >= screen.size.width) continue;   // backgrounds and bands
             ++seen;
-            EXPECT_TRUE(box.getMinX() >= -1.f && box.getMaxX() <= 681.f && box.getMinY() >= -1.f && box.getMaxY() <= 1137.f)
+            EXPECT_TRUE(box.getMinX() >= screen.getMinX() - 1.f && box.getMaxX() <= screen.getMaxX() + 1.f &&
+                        box.getMinY() >= screen.getMinY() - 1.f && box.getMaxY() <= screen.getMaxY() + 1.f)
                 << (dynamic_cast<eng::Label*>(child.get()) ? dynamic_cast<eng::Label*>(child.get())->getString() : "a picture")
                 << " at " << box.getMinX() << ".." << box.getMaxX() << " x " << box.getMinY() << ".." << box.getMaxY();
         }

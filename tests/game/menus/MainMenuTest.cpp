@@ -333,8 +333,12 @@ TEST_F(MainMenuTest, AfterALockNoticeTheStyleSwitchShowsTheModesAndBackStaysAway
         // The other menu at its modes: no back arrow, the more button alone at the bottom.
         eng::Node* other = modeMenu();
         ASSERT_NE(other, nullptr);
-        if (auto* pages = dynamic_cast<MenuPageLayer*>(other)) EXPECT_TRUE(pages->m_isPageList);
-        if (auto* wheel = dynamic_cast<MenuListLayer*>(other)) EXPECT_TRUE(wheel->m_isModelList);
+        if (auto* pages = dynamic_cast<MenuPageLayer*>(other)) {
+            EXPECT_TRUE(pages->m_isPageList);
+        }
+        if (auto* wheel = dynamic_cast<MenuListLayer*>(other)) {
+            EXPECT_TRUE(wheel->m_isModelList);
+        }
         EXPECT_EQ(other->getChildByTag(menukit::kBackButtonTag), nullptr);
         EXPECT_TRUE(button(HelloWorld::kTagMore)->isVisible());
         // The more button opens the fan, as on any main menu.

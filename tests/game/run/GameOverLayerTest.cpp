@@ -268,7 +268,7 @@ TEST_F(GameOverLayerTest, TenTimesOfferSetsThePendingOfferAndStartsAVideo) {
 TEST_F(GameOverLayerTest, RatePromptComesOnEveryThirdScreenOncePerDay) {
     m_java->forgetAll();   // the prompt follows the ads switch
     eng::Device::pinClock(1790000000);
-    auto promptShown = [this](GameOverLayer* layer) { return !all<RateUs>(layer).empty(); };
+    auto promptShown = [](GameOverLayer* layer) { return !all<RateUs>(layer).empty(); };
 
     state()->m_gameOverCount = 2;   // this screen is the third
     GameOverLayer* first = open(1.f);

@@ -331,8 +331,9 @@ TEST_F(ChuanYueModeSceneTest, LandingsAndSideHits) {
         game->checkRolePosition(0);
         EXPECT_EQ(game->role(0).phase, c.phaseAfter);
         EXPECT_EQ(game->m_gameOver, c.crash);
-        if (c.phaseAfter == RoleState::kStanding && c.phase == RoleState::kFalling)
+        if (c.phaseAfter == RoleState::kStanding && c.phase == RoleState::kFalling) {
             EXPECT_FLOAT_EQ(hero->getPositionY(), 300.f + 22.f);
+        }
     }
     // Off every floor a standing hero starts to fall.
     floor->setPositionX(500.f);

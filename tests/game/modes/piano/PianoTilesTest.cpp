@@ -83,7 +83,9 @@ TEST_F(PianoTilesTest, FactoryBuildsEachVariant) {
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(game->m_hasPauseButton);
         EXPECT_EQ(game->m_def.type, k.type);
-        if (k.type == kPianoFinite || k.type == kPianoRelay) EXPECT_EQ(game->m_def.count, k.count);
+        if (k.type == kPianoFinite || k.type == kPianoRelay) {
+            EXPECT_EQ(game->m_def.count, k.count);
+        }
         EXPECT_FLOAT_EQ(game->m_def.startSpeed, k.speed);
         EXPECT_FLOAT_EQ(game->m_def.seconds, k.seconds);
         EXPECT_EQ(game->m_def.isInverse, k.fromTop);
@@ -101,8 +103,9 @@ TEST_F(PianoTilesTest, FactoryBuildsEachVariant) {
         std::map<int, int> targets;
         for (const TileInfo& t : game->m_tiles) {
             if (t.kind == PianoTiles::kTarget) ++targets[t.row];
-            if (t.row > 0 && t.kind != PianoTiles::kSliderBase)
+            if (t.row > 0 && t.kind != PianoTiles::kSliderBase) {
                 EXPECT_EQ(t.node->getContentSize(), eng::Size(kTileW, kTileH));
+            }
         }
         for (const auto& [row, n] : targets) EXPECT_EQ(n, 1) << row;
     }

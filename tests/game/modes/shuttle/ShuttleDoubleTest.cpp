@@ -141,13 +141,18 @@ TEST_F(ShuttleDoubleTest, CategoriesFollowTheBandOfTheHero) {
         EXPECT_EQ(course->m_heroMask, c.mask);
         EXPECT_EQ(course->m_heroBody->getCategoryBitmask(), c.mask);
         // Every ground of the course takes the hero's category.
-        for (const auto& g : map()->m_grounds)
-            if (g->getParent()) EXPECT_EQ(g->getPhysicsBody()->getCategoryBitmask(), c.mask);
+        for (const auto& g : map()->m_grounds) {
+            if (g->getParent()) {
+                EXPECT_EQ(g->getPhysicsBody()->getCategoryBitmask(), c.mask);
+            }
+        }
     }
     // Obstacles keep the category of their floor.
     for (const auto& o : map()->m_obstructs) {
         const int floor = o->getParent() ? o->getParent()->getTag() : 0;
-        if (floor == 1 || floor == 2) EXPECT_EQ(o->getPhysicsBody()->getCategoryBitmask(), floor == 1 ? 16 : 256);
+        if (floor == 1 || floor == 2) {
+            EXPECT_EQ(o->getPhysicsBody()->getCategoryBitmask(), floor == 1 ? 16 : 256);
+        }
     }
 }
 
