@@ -273,8 +273,16 @@ bool SdlRenderer::drawQuad(const DrawCommand& cmd, size_t first, SDL_Texture* te
     if (!tex) {
         if (std::fabs(e1.y) > kSlack || std::fabs(e2.x) > kSlack) return false;   // turned: triangles
         SDL_FRect r = snappedRect(a, b, c);
+        // An opaque colour blended over anything is itself. Filled as it
+        // stands, the software renderer sets the pixels where it would
+        // otherwise blend each one, which into a surface of our byte order
+        // (a screenshot's) takes its slow path: a whole-screen fill there
+        // costs milliseconds.
+        const bool opaque = color.a == 255 && cmd.blend == BlendMode::Alpha;
+        if (opaque) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(m_renderer, &r);
+        if (opaque) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);   // for the rest of the command
         return true;
     }
 
