@@ -17,10 +17,19 @@ namespace eng {
 
 namespace {
 
-// Reads a sheet's pixels again from its archive, for a texture whose CPU copy was dropped.
+// Reads a sheet's pixels again from its archive (a full path), for a
+// texture whose CPU copy was dropped. It owns everything it touches, so it
+// may run on a worker thread.
 Texture2D::PixelSource archiveSource(const std::string& path, const SheetArchive::Key& key) {
     return [path, key](std::vector<uint8_t>& out) {
-        std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path);
+        std::vector<uint8_t> data;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size > 0) {
+            data.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+        }
         int w = 0, h = 0;
         std::string error;
         if (SheetArchive::unpack(data.data(), data.size(), key, w, h, out, error)) return true;
@@ -34,7 +43,7 @@ Texture2D* addArchiveTexture(std::vector<uint8_t>&& rgba, int width, int height,
                              const SheetArchive::Key& key) {
     Texture2D* texture = Texture2D::createWithPixels(std::move(rgba), width, height);
     if (!texture) return nullptr;
-    texture->setPixelSource(archiveSource(path, key));
+    texture->setPixelSource(archiveSource(path, key), true);
     TextureCache::getInstance()->addTexture(texture, path);
     return texture;
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/Texture2D.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -63,13 +64,25 @@ bool Texture2D::initWithPixels(std::vector<uint8_t>&& rgba, int width, int heigh
 void Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
     if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
     m_source = nullptr;   // new pixels: whatever they came from is not these
+    m_prefetch = {};
     m_pixels = std::move(rgba);
     m_width = width;
     m_height = height;
     ++m_version;
 }
 
+void Texture2D::setPixelSource(PixelSource source, bool anyThread) {
+    m_prefetch = {};
+    m_source = std::move(source);
+    m_sourceAnyThread = anyThread && m_source;
+}
+
 const std::vector<uint8_t>& Texture2D::getPixels() const {
+    if (m_pixels.empty() && m_prefetch.valid()) {
+        std::vector<uint8_t> got = m_prefetch.get();
+        if (got.size() == static_cast<size_t>(m_width) * m_height * 4) m_pixels = std::move(got);
+        // Otherwise read again below, which says what failed.
+    }
     if (m_pixels.empty() && m_source && m_width > 0) {
         std::vector<uint8_t> again;
         if (m_source(again) && again.size() == static_cast<size_t>(m_width) * m_height * 4)
@@ -81,8 +94,24 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
 }
 
 bool Texture2D::dropCpuPixels() const {
+    // A read still running is left to finish: dropping it would wait for it.
+    if (m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        m_prefetch = {};
+        return true;
+    }
     if (!m_source || m_pixels.empty()) return false;
     m_pixels = std::vector<uint8_t>();
+    return true;
+}
+
+bool Texture2D::prefetchPixels() const {
+    if (!m_pixels.empty() || !m_sourceAnyThread || m_prefetch.valid() || m_width <= 0) return false;
+    // The worker runs its own copy of the source and hands back what it read.
+    m_prefetch = std::async(std::launch::async, [source = m_source] {
+        std::vector<uint8_t> out;
+        if (!source(out)) out.clear();
+        return out;
+    });
     return true;
 }
 

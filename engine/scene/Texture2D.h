@@ -7,6 +7,7 @@
 // gets them read again. One point is one pixel.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -48,10 +49,18 @@ public:
     bool isAntiAlias() const { return m_antiAlias; }
 
     // How to read the pixels again (into the vector; false on failure).
+    // `anyThread`: the source touches nothing but what it captured and the
+    // file it reads, so it may run on a worker thread (see prefetchPixels).
     using PixelSource = std::function<bool(std::vector<uint8_t>&)>;
-    void setPixelSource(PixelSource source) { m_source = std::move(source); }
+    void setPixelSource(PixelSource source, bool anyThread = false);
     // Drops the CPU copy when the pixels can be read again; whether it did.
+    // Pixels read ahead and never asked for go too.
     bool dropCpuPixels() const;
+    // When the CPU copy was dropped and the source may run on any thread,
+    // starts reading the pixels again on a worker thread, so that whoever
+    // asks for them next (a screenshot about to draw the texture) does not
+    // wait for the whole read. Whether a read was started.
+    bool prefetchPixels() const;
     bool hasCpuPixels() const { return !m_pixels.empty(); }
 
     // Never reused within the process; back ends key their uploads on it.
@@ -68,6 +77,9 @@ private:
     bool m_antiAlias = true;
     mutable std::vector<uint8_t> m_pixels;
     PixelSource m_source;
+    bool m_sourceAnyThread = false;
+    // A read started by prefetchPixels; taken by getPixels. Engine thread only.
+    mutable std::future<std::vector<uint8_t>> m_prefetch;
 };
 
 } // namespace eng

@@ -40,6 +40,14 @@ public:
     // Shots drawn into the same `target` (of the visible size) share its
     // uploaded pictures, so only the first of them pays for uploading them.
     eng::Texture2D* screenShoot(const std::string& file, eng::Node* node, eng::RenderTexture* target = nullptr);
+    // The same in two steps, for a caller that spreads a shot over two
+    // frames: drawScreenShot draws `node` (the running scene when null) as
+    // it is now into `target` (or a new texture when that is null or of
+    // another size; autoreleased) and answers the texture, left open (null
+    // when nothing was drawn); finishScreenShot, in a later frame and before anything
+    // else draws into it, reads it back and writes `file` as screenShoot does.
+    eng::RenderTexture* drawScreenShot(eng::Node* node, eng::RenderTexture* target = nullptr);
+    eng::Texture2D* finishScreenShot(const std::string& file, eng::RenderTexture* drawn);
     // Returns once every screenshot taken so far is on disk.
     void waitForScreenShots();
     void saveSpriteToFile(const std::string& file, eng::Sprite* sprite);

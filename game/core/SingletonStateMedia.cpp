@@ -68,10 +68,15 @@ bool renderAndSave(eng::RenderTexture* texture, eng::Node* node, const std::stri
 } // namespace
 
 eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* node, eng::RenderTexture* target) {
+    eng::RenderTexture* drawn = drawScreenShot(node, target);
+    return drawn ? finishScreenShot(file, drawn) : nullptr;
+}
+
+eng::RenderTexture* SingletonState::drawScreenShot(eng::Node* node, eng::RenderTexture* target) {
     eng::Director* director = eng::Director::getInstance();
     if (!node) node = director->getRunningScene();
     if (!node) {
-        eng::logWarning("screenshot %s: no scene is running", file.c_str());
+        eng::logWarning("screenshot: no scene is running");
         return nullptr;
     }
     const eng::Size visible = director->getVisibleSize();
@@ -84,17 +89,21 @@ eng::Texture2D* SingletonState::screenShoot(const std::string& file, eng::Node* 
     else texture->begin();
     node->setAnchorPoint(eng::Vec2(0.f, 0.f));
     texture->renderNode(node);
-    texture->end();
-    // Encoded and written off the frame; readers wait (waitForScreenShots).
-    const bool saving = texture->saveToFileInBackground(file, eng::Image::Format::JPG, true);
     node->setAnchorPoint(anchor);
-    if (!saving) return nullptr;
+    return texture;
+}
+
+eng::Texture2D* SingletonState::finishScreenShot(const std::string& file, eng::RenderTexture* drawn) {
+    if (!drawn) return nullptr;
+    drawn->end();
+    // Encoded and written off the frame; readers wait (waitForScreenShots).
+    if (!drawn->saveToFileInBackground(file, eng::Image::Format::JPG, true)) return nullptr;
     // Answered as the file holds it: a JPEG has no alpha, so uncovered
     // pixels are the black they are in the file. A copy, as a shared
     // target is drawn over by the next shot.
-    std::vector<uint8_t> pixels = texture->getTexture()->getPixels();
+    std::vector<uint8_t> pixels = drawn->getTexture()->getPixels();
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    return eng::Texture2D::createWithPixels(std::move(pixels), w, h);
+    return eng::Texture2D::createWithPixels(std::move(pixels), drawn->getPixelsWide(), drawn->getPixelsHigh());
 }
 
 void SingletonState::waitForScreenShots() { eng::RenderTexture::waitForPendingSaves(); }

@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
@@ -28,9 +29,41 @@ struct Shots : eng::Object {
     // One target for both shots and the page: the pictures the scene uses
     // are uploaded into it once, by the first shot.
     eng::Ref<eng::RenderTexture> target;
+    // The second shot, drawn and not yet read back.
+    eng::Ref<eng::RenderTexture> open;
 };
 
+// Visits a tree only to learn which pictures it draws.
+struct PictureList : eng::Renderer {
+    std::vector<const eng::Texture2D*> pictures;
+    void beginFrame(const eng::Color4B&) override {}
+    void submit(const eng::DrawCommand& cmd) override {
+        if (cmd.texture) pictures.push_back(cmd.texture);
+    }
+    void endFrame() override {}
+};
+
+// The window keeps most pictures in its own textures only; a shot draws
+// into a surface of its own and needs their pixels again. Reading a whole
+// sheet again takes longer than a frame, so the reads of every picture the
+// scene draws start now on worker threads, and the shots (this frame's and
+// the next) take what they read.
+void readPicturesAhead(eng::Scene* scene) {
+    if (!scene) return;
+    PictureList list;
+    scene->visit(list, eng::AffineTransform::identity());
+    for (const eng::Texture2D* picture : list.pictures) picture->prefetchPixels();
+}
+
 Shots* shotsOf(eng::Node* waiting) { return dynamic_cast<Shots*>(waiting->getUserObject()); }
+
+// Reads the second shot back and writes its file, once.
+void finishSecondShot(Shots* shots) {
+    if (!shots || !shots->open) return;
+    eng::Ref<eng::RenderTexture> drawn = shots->open;
+    shots->open = nullptr;
+    shots->pictures[1] = state()->finishScreenShot(kShot2, drawn.get());
+}
 
 // The shot in memory, or else read back from its file once it is written.
 eng::Sprite* shotSprite(eng::Node* waiting, int n) {
@@ -42,6 +75,8 @@ eng::Sprite* shotSprite(eng::Node* waiting, int n) {
 }   // namespace
 
 void takeShots(eng::Node* screen, eng::Node* waiting) {
+    waiting->setVisible(false);   // in neither shot
+    readPicturesAhead(eng::Director::getInstance()->getRunningScene());
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string dir = files->getWritablePath();
     files->removeFile(dir + kShareImage);
@@ -57,24 +92,28 @@ void takeShots(eng::Node* screen, eng::Node* waiting) {
         const eng::Size size = eng::Director::getInstance()->getVisibleSize();
         shots->target = eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     }
-    waiting->setVisible(false);
     screen->setVisible(false);
     eng::Texture2D* first = state()->screenShoot(kShot1, nullptr, shots ? shots->target.get() : nullptr);
     if (shots) shots->pictures[0] = first;
     screen->setVisible(true);
     waiting->setVisible(true);
     // The second shot in the next frame: each shot draws the whole scene,
-    // and one frame need not pay for both.
+    // and one frame need not pay for both. It is read back and written a
+    // frame later still: the frame that draws it uploads the pictures only
+    // the result screen shows, which is enough for one frame.
     waiting->runAction(eng::Sequence::create(eng::DelayTime::create(0.02f), eng::CallFuncN::create([](eng::Node* w) {
         w->setVisible(false);
         Shots* kept = shotsOf(w);
-        eng::Texture2D* second = state()->screenShoot(kShot2, nullptr, kept ? kept->target.get() : nullptr);
-        if (kept) kept->pictures[1] = second;
+        if (kept) kept->open = state()->drawScreenShot(nullptr, kept->target.get());
+        else state()->screenShoot(kShot2, nullptr);
         w->setVisible(true);
+        // Started from inside this frame's actions, so it runs in the next frame.
+        if (kept) w->runAction(eng::CallFuncN::create([](eng::Node* n) { finishSecondShot(shotsOf(n)); }));
     })));
 }
 
 eng::LayerColor* composePicture(eng::Node* screen, eng::Node* waiting) {
+    finishSecondShot(shotsOf(waiting));   // should the compose come that soon
     waiting->setVisible(false);
     const Visible v = visible();
     eng::Sprite* first = shotSprite(waiting, 0);

@@ -4,6 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
@@ -58,6 +63,49 @@ TEST_F(MediaTest, WindowDropsTheCpuCopyOfPicturesThatCanBeReadAgain) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
+}
+
+// A screenshot about to draw pictures the window dropped has them read
+// ahead on worker threads: the pixels come back whole, read once, and a
+// read nobody asked for goes with the next drop.
+TEST_F(MediaTest, PicturesReadAheadComeBackWholeAndOnlyOnce) {
+    std::vector<uint8_t> green(4 * 2 * 4, 255);
+    for (size_t i = 0; i < green.size(); i += 4) green[i] = green[i + 2] = 0;
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto source = [green, reads](std::vector<uint8_t>& out) {
+        ++*reads;
+        out = green;
+        return true;
+    };
+    Ref<Texture2D> sheet(Texture2D::createWithData(green.data(), 4, 2));
+    Ref<Texture2D> file(Texture2D::createWithData(green.data(), 4, 2));
+    sheet->setPixelSource(source, true);
+    file->setPixelSource(source);   // not for a worker thread
+    EXPECT_FALSE(sheet->prefetchPixels()) << "the pixels are still here";
+    ASSERT_TRUE(sheet->dropCpuPixels());
+    ASSERT_TRUE(file->dropCpuPixels());
+    EXPECT_FALSE(file->prefetchPixels());
+    ASSERT_TRUE(sheet->prefetchPixels());
+    EXPECT_FALSE(sheet->prefetchPixels()) << "one read at a time";
+    EXPECT_EQ(sheet->getPixels(), green);
+    EXPECT_EQ(sheet->getPixel(1, 1), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(reads->load(), 1);
+
+    // Read ahead and never drawn: dropped once it has arrived.
+    ASSERT_TRUE(sheet->dropCpuPixels());
+    ASSERT_TRUE(sheet->prefetchPixels());
+    while (!sheet->dropCpuPixels()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(sheet->hasCpuPixels());
+    EXPECT_EQ(sheet->getPixels(), green) << "read again on demand";
+    EXPECT_EQ(reads->load(), 3);
+
+    // New pixels outdate a read under way.
+    ASSERT_TRUE(sheet->dropCpuPixels());
+    ASSERT_TRUE(sheet->prefetchPixels());
+    std::vector<uint8_t> red(4 * 2 * 4, 255);
+    for (size_t i = 0; i < red.size(); i += 4) red[i + 1] = red[i + 2] = 0;
+    sheet->updatePixels(red, 4, 2);
+    EXPECT_EQ(sheet->getPixels(), red);
 }
 
 } // namespace
