@@ -106,11 +106,15 @@ bool Texture2D::dropCpuPixels() const {
 
 bool Texture2D::prefetchPixels() const {
     if (!m_pixels.empty() || !m_sourceAnyThread || m_prefetch.valid() || m_width <= 0) return false;
-    // The worker runs its own copy of the source and hands back what it read.
-    m_prefetch = std::async(std::launch::async, [source = m_source] {
-        std::vector<uint8_t> out;
+    // The worker runs its own copy of the source and hands back what it
+    // read, into room taken here: from the engine thread's heap, where a
+    // read on this thread would have put it and where the memory goes back
+    // once the copy is dropped, for later pictures to reuse.
+    std::vector<uint8_t> room;
+    room.reserve(static_cast<size_t>(m_width) * m_height * 4);
+    m_prefetch = std::async(std::launch::async, [source = m_source, out = std::move(room)]() mutable {
         if (!source(out)) out.clear();
-        return out;
+        return std::move(out);
     });
     return true;
 }
