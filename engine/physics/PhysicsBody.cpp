@@ -98,8 +98,7 @@ Vec2 PhysicsBody::getPosition() const {
         const b2Vec2& p = m_b2Body->GetPosition();
         at = {p.x * PhysicsWorld::kPointsPerMeter, p.y * PhysicsWorld::kPointsPerMeter};
     }
-    if (m_shift.x != 0.f || m_shift.y != 0.f) at -= m_shift;   // back from the scrolling root's frame
-    return at;
+    return at - m_shift;   // back from the scrolling root's frame (no shift: zero)
 }
 
 float PhysicsBody::getRotation() const {

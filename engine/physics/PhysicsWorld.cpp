@@ -267,7 +267,7 @@ bool PhysicsWorld::placeOf(const PhysicsBody& body, Vec2& position, AffineTransf
     if (root != m_scene) return false;
     position = t.apply(node->getAnchorPointInPoints());
     shift = found ? found->shift : Vec2::zero();
-    if (found) position += shift;
+    if (found) position += shift;   // not += zero: -0 would turn into +0
     return true;
 }
 
@@ -308,10 +308,8 @@ void PhysicsWorld::carryNodes() {
         // Move the node by what the response moved the body, in its parent's space.
         AffineTransform toParent = node->getParent() ? node->getParent()->getWorldToNodeTransform()
                                                      : AffineTransform::identity();
-        const bool shifted = body->m_shift.x != 0.f || body->m_shift.y != 0.f;
-        const Vec2 nowInWorld = shifted ? now - body->m_shift : now;
-        const Vec2 thenInWorld = shifted ? body->m_syncedPosition - body->m_shift : body->m_syncedPosition;
-        Vec2 delta = toParent.apply(nowInWorld) - toParent.apply(thenInWorld);
+        // Both back from the scrolling root's frame (less a zero shift: the same bits).
+        Vec2 delta = toParent.apply(now - body->m_shift) - toParent.apply(body->m_syncedPosition - body->m_shift);
         node->setPosition(node->getPosition() + delta);
         if (std::fabs(dAngle) >= 1e-6f) node->setRotation(node->getRotation() - radToDeg(dAngle));
         body->m_syncedPosition = now;

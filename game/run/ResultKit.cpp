@@ -3,7 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
@@ -33,16 +33,6 @@ struct Shots : eng::Object {
     eng::Ref<eng::RenderTexture> open;
 };
 
-// Visits a tree only to learn which pictures it draws.
-struct PictureList : eng::Renderer {
-    std::vector<const eng::Texture2D*> pictures;
-    void beginFrame(const eng::Color4B&) override {}
-    void submit(const eng::DrawCommand& cmd) override {
-        if (cmd.texture) pictures.push_back(cmd.texture);
-    }
-    void endFrame() override {}
-};
-
 // The window keeps most pictures in its own textures only; a shot draws
 // into a surface of its own and needs their pixels again. Reading a whole
 // sheet again takes longer than a frame, so the reads of every picture the
@@ -50,9 +40,10 @@ struct PictureList : eng::Renderer {
 // the next) take what they read.
 void readPicturesAhead(eng::Scene* scene) {
     if (!scene) return;
-    PictureList list;
-    scene->visit(list, eng::AffineTransform::identity());
-    for (const eng::Texture2D* picture : list.pictures) picture->prefetchPixels();
+    eng::RecordingRenderer drawn;   // draws nothing: it lists what the scene draws
+    scene->visit(drawn, eng::AffineTransform::identity());
+    for (const eng::DrawCommand& cmd : drawn.commands())
+        if (cmd.texture) cmd.texture->prefetchPixels();
 }
 
 Shots* shotsOf(eng::Node* waiting) { return dynamic_cast<Shots*>(waiting->getUserObject()); }

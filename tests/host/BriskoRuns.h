@@ -86,3 +86,11 @@ inline std::vector<Json::Value> jsonLines(const std::string& text) {
     std::istringstream in(text);
     return jsonLines(in);
 }
+
+// The lines of a Java log that record a call of the native `name`.
+inline std::vector<Json::Value> nativeCalls(const std::vector<Json::Value>& log, const std::string& name) {
+    std::vector<Json::Value> out;
+    for (const auto& l : log)
+        if (l["native"].asString() == name) out.push_back(l);
+    return out;
+}

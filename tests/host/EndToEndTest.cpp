@@ -232,9 +232,7 @@ TEST_F(EndToEndTest, BackKeyOnTheMenuLeavesTheGame) {
     auto exits = callsTo(log, "exitGame");
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0]["class"].asString(), "com/tovak/platform/ExitBridge");
-    bool nativeExit = false;
-    for (const auto& l : log) nativeExit = nativeExit || l["native"].asString() == "nativeExitGame";
-    EXPECT_TRUE(nativeExit);
+    EXPECT_FALSE(nativeCalls(log, "nativeExitGame").empty());
     EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the script stops with the game";
 }
 
@@ -245,9 +243,7 @@ TEST_F(EndToEndTest, OnlyThePhonesKeysReachTheGameAndANoKeepsItRunning) {
     // Shift, A, Space and F2 asked nothing; back and menu asked (answered
     // no), then Escape asked again and the scripted yes left.
     EXPECT_EQ(callsTo(log, "exitGame").size(), 3u);
-    int exits = 0;
-    for (const auto& l : log) exits += l["native"].asString() == "nativeExitGame";
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(nativeCalls(log, "nativeExitGame").size(), 1u);
     EXPECT_TRUE(fs::exists(m_dir / "still-here.json")) << "the game ran on after the noes";
     EXPECT_GT(colours("still-here.png").size(), 1u) << "the main menu still shows";
     EXPECT_FALSE(fs::exists(m_dir / "after-exit.json")) << "the yes ended it";
@@ -262,13 +258,9 @@ TEST_F(EndToEndTest, ARewardedVideoShowsItsCountdownAndClosesEarlyForNothing) {
     EXPECT_GT(share("video.png", eng::Color3B(255, 214, 64), 30), 0.005) << "the countdown";
     EXPECT_LT(share("after-close.png", eng::Color3B(18, 18, 26)), 0.01) << "gone once closed";
     auto log = javaLog();
-    int closed = 0;
-    for (const auto& l : log)
-        if (l["native"].asString() == "nativeVideoClosed") {
-            ++closed;
-            EXPECT_FALSE(l["args"][0].asBool()) << "closed early: not completed";
-        }
-    EXPECT_EQ(closed, 1);
+    auto closed = nativeCalls(log, "nativeVideoClosed");
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_FALSE(closed[0]["args"][0].asBool()) << "closed early: not completed";
     EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9) << "no coins for a closed video";
 }
 
@@ -277,13 +269,9 @@ TEST_F(EndToEndTest, RewardedVideoPaysItsCoins) {
     ASSERT_EQ(r.status, 0) << r.output;
     auto log = javaLog();
     EXPECT_EQ(callsTo(log, "showVideo").size(), 1u);
-    int closed = 0;
-    for (const auto& l : log)
-        if (l["native"].asString() == "nativeVideoClosed") {
-            ++closed;
-            EXPECT_TRUE(l["args"][0].asBool());
-        }
-    EXPECT_EQ(closed, 1);
+    auto closed = nativeCalls(log, "nativeVideoClosed");
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_TRUE(closed[0]["args"][0].asBool());
     EXPECT_EQ(storeDump("store.json")["Version_Count_i_c_o_n"]["value"].asInt(), 9 + 200)
         << "the day's nine coins and the video's two hundred";
 }

@@ -387,19 +387,11 @@ TEST_F(Jvm, PlayerClosesTheVideoEarlyAndTheScriptAnswersTheExitDialog) {
     EXPECT_EQ(m_side->videoSecondsLeft(), 0.0);
     m_side->tick(5.0);   // the closed video's end never comes
     EXPECT_EQ(m_events, (std::vector<std::string>{"background", "foreground"}));
-    int closed = 0;
-    for (const Json::Value& l : jsonLines(m_log.str()))
-        if (l["native"].asString() == "nativeVideoClosed") {
-            ++closed;
-            EXPECT_FALSE(l["args"][0].asBool());
-        }
-    EXPECT_EQ(closed, 1);
+    auto closed = nativeCalls(jsonLines(m_log.str()), "nativeVideoClosed");
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_FALSE(closed[0]["args"][0].asBool());
 
-    auto exits = [&] {
-        int n = 0;
-        for (const Json::Value& l : jsonLines(m_log.str())) n += l["native"].asString() == "nativeExitGame";
-        return n;
-    };
+    auto exits = [&] { return static_cast<int>(nativeCalls(jsonLines(m_log.str()), "nativeExitGame").size()); };
     struct Case {
         std::string answer;
         int exits;
